@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs the real program in a private Xvfb, types a calculation and saves what
+# the window shows to docs/screenshot.png (or the path given).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+output=${1:-docs/screenshot.png}
+scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build --target orvinta orvinta_screenshot -j "$(nproc)"
+tests/with-xvfb.sh build/tests/orvinta_screenshot build/orvinta "$output"
+echo "saved $output"

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "button.h"
+
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Text.hpp>
+#include <SFML/Window/Keyboard.hpp>
+
+#include <optional>
+#include <sstream>
+#include <vector>
+
+// The whole application: the window, everything drawn in it and the state of
+// the calculation, all owned by value and living as long as the window.
+class Calculator {
+public:
+    Calculator();
+    Calculator(const Calculator&) = delete;
+    Calculator& operator=(const Calculator&) = delete;
+
+    // False when the font or the window could not be set up; the reason has
+    // already been written to stderr.
+    bool IsReady() const;
+
+    // The frame loop: returns after the frame in which the window was closed.
+    void Run();
+
+    // The calculator engine: applies one button code. Codes that name no
+    // button, and buttons the current state refuses, change nothing.
+    void PressButton(int code);
+
+private:
+    friend struct CalculatorProbe;
+
+    void SetUpDisplayPanel();
+    void BuildButtons();
+    void DrawFrame();
+    long double EntryValue() const;
+    void EmptyEntry();
+
+    sf::Font myFont;
+    bool myFontLoaded;
+    sf::RenderWindow myWindow;
+    std::vector<Button> myKeypadButtons;
+    std::vector<Button> myOperatorButtons;
+    std::vector<Button> myCommandButtons;
+    sf::RectangleShape myDisplayBox;
+    sf::Text myDisplayText;
+    sf::Text mySignText;
+    long double myFirstOperand;
+    long double mySecondOperand;
+    bool myPointEntered;
+    int myPendingOperation;
+    unsigned int myCharCount;
+    std::ostringstream myEntry;
+    int mySign;
+    bool myEnteringSecond;
+    bool myResultShown;
+};
+
+// The button code a key sends, if the key is one the calculator listens to.
+std::optional<int> ButtonForKey(sf::Keyboard::Key key);

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "button.h"
+
+#include <SFML/Graphics/Text.hpp>
+
+#include <array>
+#include <optional>
+#include <span>
+
+// One button's place on screen and the code a click on it sends. Both the
+// drawn rectangles and the mouse hit test are read from the tables below, so
+// what the user sees is exactly where a click lands.
+struct ButtonPlace {
+    const char* label;
+    int code;
+    int left;
+    int top;
+    int width;
+    int height;
+
+    // Both edges count: a click on the outline's far side still hits.
+    constexpr bool Contains(int x, int y) const
+    {
+        return x >= left && x <= left + width && y >= top && y <= top + height;
+    }
+};
+
+// A 3 x 4 grid of 60 x 60 keys, 30 pixels apart.
+constexpr std::array<ButtonPlace, 12> kKeypadPlaces{{
+    {"7", 7, 50, 150, 60, 60},
+    {"8", 8, 140, 150, 60, 60},
+    {"9", 9, 230, 150, 60, 60},
+    {"4", 4, 50, ButtonCode::Add, 60, 60},
+    {"5", 5, 140, ButtonCode::Add, 60, 60},
+    {"6", 6, 230, ButtonCode::Add, 60, 60},
+    {"1", 1, 50, 330, 60, 60},
+    {"2", 2, 140, 330, 60, 60},
+    {"3", 3, 230, 330, 60, 60},
+    {"+/-", ButtonCode::ToggleSign, 50, 420, 60, 60},
+    {"0", 0, 140, 420, 60, 60},
+    {".", ButtonCode::Point, 230, 420, 60, 60},
+}};
+
+constexpr std::array<ButtonPlace, 4> kOperatorPlaces{{
+    {"+", ButtonCode::Add, 320, 150, 60, 60},
+    {"-", ButtonCode::Subtract, 320, ButtonCode::Add, 60, 60},
+    {"x", ButtonCode::Multiply, 320, 330, 60, 60},
+    {"/", ButtonCode::Divide, 320, 420, 60, 60},
+}};
+
+// Two tall keys, each spanning two rows.
+constexpr std::array<ButtonPlace, 2> kCommandPlaces{{
+    {"C", ButtonCode::Clear, 410, 150, 60, 150},
+    {"=", ButtonCode::Equals, 410, 330, 60, 150},
+}};
+
+constexpr std::array<std::span<const ButtonPlace>, 3> kButtonGroups{kKeypadPlaces, kOperatorPlaces,
+                                                                    kCommandPlaces};
+
+// The code of the button whose rectangle holds the window point (x, y), if any.
+std::optional<int> ButtonAt(int x, int y);
+
+// Sets the text's origin to the point at fractions (fx, fy) of its glyphs'
+// bounding box, rounded to whole pixels so the glyphs stay sharp. SFML's text
+// bounds do not start at the origin, so their left and top are included.
+void AnchorText(sf::Text& text, float fx, float fy);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "calculator.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Texture.hpp>
+
+#include <string>
+
+// The tests' window into a Calculator: what the display shows, its drawables,
+// and a frame rendered the way the frame loop renders it.
+struct CalculatorProbe {
+    static std::string Number(const Calculator& calculator) { return calculator.myEntry.str(); }
+
+    static std::string Sign(const Calculator& calculator)
+    {
+        return calculator.mySignText.getString().toAnsiString();
+    }
+
+    static sf::WindowHandle WindowId(const Calculator& calculator)
+    {
+        return calculator.myWindow.getSystemHandle();
+    }
+
+    static const std::vector<Button>& Keypad(const Calculator& c) { return c.myKeypadButtons; }
+    static const std::vector<Button>& Operators(const Calculator& c) { return c.myOperatorButtons; }
+    static const std::vector<Button>& Commands(const Calculator& c) { return c.myCommandButtons; }
+
+    // The frame as it would be presented, read back before it is shown.
+    static sf::Image Frame(Calculator& calculator)
+    {
+        calculator.DrawFrame();
+        sf::Texture texture;
+        texture.create(520, 520);
+        texture.update(calculator.myWindow);
+        return texture.copyToImage();
+    }
+};

@@ -1,0 +1,105 @@
+#include "calculator.h"
+#include "layout.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+TEST(KeyTable, MapsEveryListedKey)
+{
+    using K = sf::Keyboard;
+    const struct {
+        K::Key key;
+        int code;
+    } rows[] = {
+        {K::Num0, 0},       {K::Num1, 1},     {K::Num2, 2},    {K::Num3, 3},    {K::Num4, 4},
+        {K::Num5, 5},       {K::Num6, 6},     {K::Num7, 7},    {K::Num8, 8},    {K::Num9, 9},
+        {K::Comma, 11},     {K::Period, 11},  {K::Equal, 244}, {K::Enter, 244}, {K::PageUp, 10},
+        {K::PageDown, 10},  {K::End, 10},     {K::Home, 10},   {K::Add, 240},   {K::Subtract, 241},
+        {K::Multiply, 242}, {K::Divide, 243},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.key));
+        EXPECT_EQ(ButtonForKey(row.key), std::optional<int>(row.code));
+    }
+}
+
+TEST(KeyTable, OtherKeysSendNothing)
+{
+    using K = sf::Keyboard;
+    const K::Key keys[] = {K::Numpad0, K::Numpad5,   K::Numpad9, K::Hyphen, K::Slash,
+                           K::Escape,  K::Backspace, K::Delete,  K::C,      K::Space,
+                           K::LShift,  K::RControl,  K::LAlt,    K::Insert, K::Unknown};
+    for (const K::Key key : keys) {
+        SCOPED_TRACE(static_cast<int>(key));
+        EXPECT_EQ(ButtonForKey(key), std::nullopt);
+    }
+}
+
+namespace {
+
+struct Column {
+    int left;
+    int right;
+};
+struct Row {
+    int top;
+    int bottom;
+};
+
+constexpr Column kColumns[] = {{50, 110}, {140, 200}, {230, 290}, {320, 380}};
+constexpr Row kRows[] = {{150, 210}, {240, 300}, {330, 390}, {420, 480}};
+constexpr int kGrid[4][4] = {
+    {7, 8, 9, 240},
+    {4, 5, 6, 241},
+    {1, 2, 3, 242},
+    {10, 0, 11, 243},
+};
+
+} // namespace
+
+// Every cell of the grid answers at its four corners and its middle.
+TEST(HitTable, GridCellsIncludeBothEnds)
+{
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const auto [left, right] = kColumns[column];
+            const auto [top, bottom] = kRows[row];
+            const int expected = kGrid[row][column];
+            SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(column));
+            for (const auto& [x, y] : {std::pair{left, top},
+                                       {right, top},
+                                       {left, bottom},
+                                       {right, bottom},
+                                       {(left + right) / 2, (top + bottom) / 2}}) {
+                EXPECT_EQ(ButtonAt(x, y), std::optional<int>(expected)) << "at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(HitTable, TallCommandButtons)
+{
+    for (const int x : {410, 440, 470}) {
+        for (const int y : {150, 225, 300}) {
+            EXPECT_EQ(ButtonAt(x, y), std::optional<int>(245)) << "at " << x << ", " << y;
+        }
+        for (const int y : {330, 405, 480}) {
+            EXPECT_EQ(ButtonAt(x, y), std::optional<int>(244)) << "at " << x << ", " << y;
+        }
+    }
+}
+
+TEST(HitTable, GapsAndOutsideHitNothing)
+{
+    const std::pair<int, int> misses[] = {
+        {120, 180}, {111, 180}, {139, 180}, {201, 180}, {229, 180}, {291, 180}, {319, 180},
+        {381, 180}, {409, 180}, {471, 180}, {80, 149},  {80, 211},  {80, 239},  {80, 301},
+        {80, 329},  {80, 391},  {80, 419},  {80, 481},  {440, 149}, {440, 301}, {440, 315},
+        {440, 329}, {440, 481}, {49, 180},  {0, 0},     {80, 75},   {-5, 180},  {80, -5},
+        {519, 519}, {600, 200}, {200, 600},
+    };
+    for (const auto& [x, y] : misses) {
+        EXPECT_EQ(ButtonAt(x, y), std::nullopt) << "at " << x << ", " << y;
+    }
+}

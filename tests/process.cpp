@@ -1,0 +1,93 @@
+#include "process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+ChildProcess::ChildProcess(const std::string& path,
+                           const std::vector<std::string>& environmentOverrides)
+    : myPid(0), myReaped(false)
+{
+    char stderrTemplate[] = "/tmp/orvinta-child-stderr-XXXXXX";
+    const int stderrFd = mkstemp(stderrTemplate);
+    if (stderrFd < 0) {
+        throw std::runtime_error("cannot create a file for the child's stderr");
+    }
+    myStderrPath = stderrTemplate;
+
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string variable = *entry;
+        const std::string name = variable.substr(0, variable.find('='));
+        bool overridden = false;
+        for (const std::string& override : environmentOverrides) {
+            overridden = overridden || override.substr(0, override.find('=')) == name;
+        }
+        if (!overridden) {
+            environment.push_back(variable);
+        }
+    }
+    environment.insert(environment.end(), environmentOverrides.begin(), environmentOverrides.end());
+    std::vector<char*> envp;
+    for (std::string& variable : environment) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, stderrFd, STDERR_FILENO);
+    std::string program = path;
+    char* argv[] = {program.data(), nullptr};
+    const int error = posix_spawn(&myPid, path.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(stderrFd);
+    if (error != 0) {
+        throw std::runtime_error("cannot start " + path + ": " + std::strerror(error));
+    }
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (!myReaped) {
+        kill(myPid, SIGKILL);
+        waitpid(myPid, nullptr, 0);
+    }
+    std::remove(myStderrPath.c_str());
+}
+
+std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!myReaped) {
+        int status = 0;
+        const pid_t reaped = waitpid(myPid, &status, WNOHANG);
+        if (reaped == myPid) {
+            myReaped = true;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+
+std::string ChildProcess::Stderr() const
+{
+    std::ifstream file(myStderrPath);
+    std::stringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}

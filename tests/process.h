@@ -1,0 +1,34 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A child process started from a path and arguments, with its own environment
+// overrides; killed when the object goes if it is still running.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::string& path,
+                          const std::vector<std::string>& environmentOverrides = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    pid_t Pid() const { return myPid; }
+
+    // The exit status once the process has ended, 128 + the signal's number
+    // when a signal ended it, as a shell reports it; nullopt if it is still
+    // running at the deadline.
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+
+    // Everything the child wrote to stderr, once it has ended.
+    std::string Stderr() const;
+
+private:
+    pid_t myPid;
+    bool myReaped;
+    std::string myStderrPath;
+};

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs a command against a private Xvfb server that lives exactly as long as
+# the command. Each caller gets its own server, so windows opened by parallel
+# tests never race each other on one display.
+set -euo pipefail
+
+if [[ $# -eq 0 ]]; then
+  echo "usage: with-xvfb.sh COMMAND [ARG...]" >&2
+  exit 2
+fi
+
+workdir=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$workdir/display" 2>"$workdir/xvfb.log" &
+xvfb_pid=$!
+cleanup() {
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+# Xvfb writes its display number once it accepts connections.
+for _ in $(seq 200); do
+  [[ -s "$workdir/display" ]] && break
+  if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "with-xvfb.sh: Xvfb failed to start:" >&2
+    cat "$workdir/xvfb.log" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+if [[ ! -s "$workdir/display" ]]; then
+  echo "with-xvfb.sh: Xvfb did not become ready" >&2
+  exit 1
+fi
+
+export DISPLAY=":$(head -n 1 "$workdir/display")"
+status=0
+"$@" || status=$?
+exit "$status"

@@ -1,0 +1,192 @@
+#include "x11_driver.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// How far a colour channel is shifted up within a pixel.
+int MaskShift(unsigned long mask)
+{
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+} // namespace
+
+X11Driver::X11Driver() : myDisplay(XOpenDisplay(nullptr))
+{
+    if (myDisplay == nullptr) {
+        throw std::runtime_error("cannot open the X display");
+    }
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(myDisplay, &event, &error, &major, &minor)) {
+        throw std::runtime_error("the X server has no XTEST extension");
+    }
+}
+
+X11Driver::~X11Driver()
+{
+    XCloseDisplay(myDisplay);
+}
+
+XWindow X11Driver::FindByTitle(XWindow parent, const std::string& title)
+{
+    Window root = 0, ignored = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(myDisplay, parent, &root, &ignored, &children, &count)) {
+        return 0;
+    }
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(myDisplay, children[i], &name) && name != nullptr) {
+            if (title == name) {
+                found = children[i];
+            }
+            XFree(name);
+        }
+        if (found == 0) {
+            found = FindByTitle(children[i], title);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+XWindow X11Driver::WaitForWindow(const std::string& title, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const Window window = FindByTitle(DefaultRootWindow(myDisplay), title);
+        if (window != 0) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(myDisplay, window, &attributes) &&
+                attributes.map_state == IsViewable) {
+                return window;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
+void X11Driver::WaitUntilViewable(XWindow window)
+{
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(myDisplay, window, &attributes) &&
+            attributes.map_state == IsViewable) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    throw std::runtime_error("the window never became viewable");
+}
+
+void X11Driver::Focus(XWindow window)
+{
+    // With no window manager nobody else hands out the keyboard focus.
+    XSetInputFocus(myDisplay, window, RevertToParent, CurrentTime);
+    Sync();
+}
+
+unsigned int X11Driver::KeycodeFor(unsigned long keysym)
+{
+    const KeyCode keycode = XKeysymToKeycode(myDisplay, keysym);
+    if (keycode == 0) {
+        throw std::runtime_error("no key produces keysym " + std::to_string(keysym));
+    }
+    return keycode;
+}
+
+void X11Driver::TapKey(unsigned long keysym)
+{
+    const unsigned int keycode = KeycodeFor(keysym);
+    XTestFakeKeyEvent(myDisplay, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(myDisplay, keycode, False, CurrentTime);
+    XFlush(myDisplay);
+}
+
+void X11Driver::TapKeyWith(unsigned long modifierKeysym, unsigned long keysym)
+{
+    const unsigned int modifier = KeycodeFor(modifierKeysym);
+    XTestFakeKeyEvent(myDisplay, modifier, True, CurrentTime);
+    TapKey(keysym);
+    XTestFakeKeyEvent(myDisplay, modifier, False, CurrentTime);
+    XFlush(myDisplay);
+}
+
+void X11Driver::Click(XWindow window, int x, int y, unsigned int button)
+{
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(myDisplay, window, DefaultRootWindow(myDisplay), x, y, &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(myDisplay, DefaultScreen(myDisplay), rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(myDisplay, button, True, CurrentTime);
+    XTestFakeButtonEvent(myDisplay, button, False, CurrentTime);
+    XFlush(myDisplay);
+}
+
+void X11Driver::RequestClose(XWindow window)
+{
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(myDisplay, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] =
+        static_cast<long>(XInternAtom(myDisplay, "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(myDisplay, window, False, NoEventMask, &message);
+    XFlush(myDisplay);
+}
+
+void X11Driver::Sync()
+{
+    XSync(myDisplay, False);
+}
+
+sf::Image X11Driver::Capture(XWindow window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(myDisplay, window, &attributes)) {
+        throw std::runtime_error("cannot read the window's attributes");
+    }
+    XImage* image = XGetImage(myDisplay, window, 0, 0, static_cast<unsigned int>(attributes.width),
+                              static_cast<unsigned int>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        throw std::runtime_error("cannot read the window's pixels");
+    }
+    const int redShift = MaskShift(image->red_mask);
+    const int greenShift = MaskShift(image->green_mask);
+    const int blueShift = MaskShift(image->blue_mask);
+    sf::Image result;
+    result.create(static_cast<unsigned int>(image->width),
+                  static_cast<unsigned int>(image->height));
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            result.setPixel(
+                static_cast<unsigned int>(x), static_cast<unsigned int>(y),
+                sf::Color(static_cast<sf::Uint8>((pixel & image->red_mask) >> redShift),
+                          static_cast<sf::Uint8>((pixel & image->green_mask) >> greenShift),
+                          static_cast<sf::Uint8>((pixel & image->blue_mask) >> blueShift)));
+        }
+    }
+    XDestroyImage(image);
+    return result;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <SFML/Graphics/Image.hpp>
+
+#include <chrono>
+#include <string>
+
+// Drives windows on the current X display the way a user and a window
+// manager would: real key and button events through the XTEST extension,
+// the window's pixels read back from the server, and the WM_DELETE_WINDOW
+// message that a close button sends.
+// Xlib's own header defines macros (None, Bool) that clash with the test
+// framework, so it stays inside the driver's source file.
+using XWindow = unsigned long;
+struct _XDisplay;
+
+class X11Driver {
+public:
+    X11Driver();
+    ~X11Driver();
+    X11Driver(const X11Driver&) = delete;
+    X11Driver& operator=(const X11Driver&) = delete;
+
+    // The top-level window with this title, once it is mapped; 0 on timeout.
+    XWindow WaitForWindow(const std::string& title, std::chrono::milliseconds timeout);
+    void WaitUntilViewable(XWindow window);
+    void Focus(XWindow window);
+
+    // Press and release the key that produces this keysym.
+    void TapKey(unsigned long keysym);
+    // Hold the first key while tapping the second (a modifier chord).
+    void TapKeyWith(unsigned long modifierKeysym, unsigned long keysym);
+    // Move the pointer to (x, y) in the window's coordinates and click there.
+    void Click(XWindow window, int x, int y, unsigned int button = 1);
+    void RequestClose(XWindow window);
+
+    // Waits until the server has handled every request sent so far.
+    void Sync();
+
+    sf::Image Capture(XWindow window);
+
+private:
+    XWindow FindByTitle(XWindow root, const std::string& title);
+    unsigned int KeycodeFor(unsigned long keysym);
+
+    _XDisplay* myDisplay;
+};
