@@ -7,7 +7,8 @@ packages=(
   g++ cmake make pkg-config
   libsfml-dev fonts-liberation2
   libgtest-dev
-  libx11-dev libxtst-dev xvfb
+  libx11-dev libxtst-dev libxcomposite-dev libxdamage-dev xvfb
+  strace valgrind
   clang-format
 )
 

@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Orvinta with its tests and runs them all.
-# Every test that needs a display starts its own Xvfb server.
+# Installs what is missing, builds Orvinta with its tests and runs them all:
+# every test in a release build, the unit, model and screen tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a memory soak of the
+# real program. Every test that needs a display starts its own Xvfb server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+jobs=$(nproc)
 scripts/install-deps.sh
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$(nproc)"
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVINTA_SANITIZE=ON
+cmake --build build-sanitize -j "$jobs"
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L 'unit|screen'
+
+scripts/soak.sh 5000

@@ -1,78 +1,339 @@
-#include "calculator.h"
-#include "calculator_probe.h"
-#include "key_sequence.h"
+// The built program, started in this test's own X server and driven by real
+// key presses and clicks; what its display shows is read back from the
+// server and compared with an independent rendering of the expected text.
 #include "process.h"
+#include "reference_display.h"
+#include "storm.h"
 #include "x11_driver.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 
+#include <signal.h>
+
+#include <map>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// The screen a Calculator shows after these presses, rendered in this process.
-sf::Image ExpectedScreen(std::string_view presses)
+enum class Input { Keyboard, Mouse };
+
+const char* NameOf(Input input)
 {
-    Calculator reference;
-    for (const int code : CodesFor(presses)) {
-        reference.PressButton(code);
+    return input == Input::Keyboard ? "Keyboard" : "Mouse";
+}
+
+void PrintTo(Input input, std::ostream* out)
+{
+    *out << NameOf(input);
+}
+
+struct Expected {
+    std::string sign;
+    std::string number;
+
+    bool operator<(const Expected& other) const
+    {
+        return std::tie(sign, number) < std::tie(other.sign, other.number);
     }
-    return CalculatorProbe::Frame(reference);
-}
+};
 
-bool SameImage(const sf::Image& a, const sf::Image& b)
-{
-    return a.getSize() == b.getSize() &&
-           std::equal(a.getPixelsPtr(), a.getPixelsPtr() + a.getSize().x * a.getSize().y * 4,
-                      b.getPixelsPtr());
-}
+// Button centres, by label.
+const std::map<std::string, std::pair<int, int>, std::less<>> kCentres{
+    {"7", {80, 180}},  {"8", {170, 180}}, {"9", {260, 180}},  {"+", {350, 180}}, {"4", {80, 270}},
+    {"5", {170, 270}}, {"6", {260, 270}}, {"-", {350, 270}},  {"1", {80, 360}},  {"2", {170, 360}},
+    {"3", {260, 360}}, {"x", {350, 360}}, {"+/-", {80, 450}}, {"0", {170, 450}}, {".", {260, 450}},
+    {"/", {350, 450}}, {"C", {440, 225}}, {"=", {440, 405}},
+};
 
-// Polls the window until it shows the expected picture or time runs out.
-bool WindowShows(X11Driver& x, XWindow window, const sf::Image& expected)
+// Each label's keys; where several keys do the same, presses take turns.
+const std::map<std::string, std::vector<unsigned long>, std::less<>> kKeys{
+    {"0", {XK_0}},
+    {"1", {XK_1}},
+    {"2", {XK_2}},
+    {"3", {XK_3}},
+    {"4", {XK_4}},
+    {"5", {XK_5}},
+    {"6", {XK_6}},
+    {"7", {XK_7}},
+    {"8", {XK_8}},
+    {"9", {XK_9}},
+    {".", {XK_period, XK_comma}},
+    {"+/-", {XK_Prior, XK_Next, XK_End, XK_Home}},
+    {"+", {XK_KP_Add}},
+    {"-", {XK_KP_Subtract}},
+    {"x", {XK_KP_Multiply}},
+    {"/", {XK_KP_Divide}},
+    {"=", {XK_Return, XK_equal}},
+};
+
+std::vector<std::string> Labels(std::string_view presses)
 {
-    for (auto waited = 0ms; waited < 5s; waited += 50ms) {
-        if (SameImage(x.Capture(window), expected)) {
-            return true;
+    std::vector<std::string> labels;
+    std::size_t start = 0;
+    while (start < presses.size()) {
+        const std::size_t end = std::min(presses.find(' ', start), presses.size());
+        if (end > start) {
+            labels.emplace_back(presses.substr(start, end - start));
         }
-        std::this_thread::sleep_for(50ms);
+        start = end + 1;
     }
-    return false;
+    return labels;
 }
+
+class RunningOrvinta : public ::testing::Test {
+protected:
+    // The references are all rendered before the program starts: two windows
+    // or contexts created at the same moment on one server can hang SFML.
+    void Start(const std::vector<Expected>& shown)
+    {
+        for (const Expected& expected : shown) {
+            myReferences.emplace(expected, ReferenceDisplayStrip(expected.sign, expected.number));
+        }
+        myReferences.emplace(Expected{"+", ""}, ReferenceDisplayStrip("+", ""));
+        orvinta.emplace(std::vector<std::string>{ORVINTA_BINARY});
+        window = x.WaitForWindow("Orvinta", 20s);
+        ASSERT_NE(window, 0u) << "no window titled Orvinta appeared";
+        ASSERT_TRUE(Shows({"+", ""}));
+        x.Focus(window);
+    }
+
+    // Polls the window until its display matches, or time runs out.
+    bool Shows(const Expected& expected)
+    {
+        const sf::Image& reference = myReferences.at(expected);
+        for (auto waited = 0ms; waited < 3s; waited += 20ms) {
+            if (SameImage(DisplayStripOf(x.Capture(window)), reference)) {
+                return true;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    void Press(const std::string& label, Input input)
+    {
+        const auto key = kKeys.find(label);
+        if (input == Input::Mouse || key == kKeys.end()) {
+            const auto [cx, cy] = kCentres.at(label);
+            x.Click(window, cx, cy);
+            return;
+        }
+        const std::vector<unsigned long>& choices = key->second;
+        x.TapKey(choices[myTurn++ % choices.size()]);
+    }
+
+    void Enter(std::string_view presses, Input input)
+    {
+        for (const std::string& label : Labels(presses)) {
+            Press(label, input);
+        }
+    }
+
+    // C, = and C again leave nothing behind, not even a pending operation.
+    void Reset()
+    {
+        Enter("C = C", Input::Mouse);
+        ASSERT_TRUE(Shows({"+", ""}));
+    }
+
+    X11Driver x;
+    std::optional<ChildProcess> orvinta;
+    XWindow window = 0;
+
+private:
+    std::map<Expected, sf::Image> myReferences;
+    std::size_t myTurn = 0;
+};
+
+struct Row {
+    const char* presses;
+    Expected shown;
+};
+
+void CollectShown(const std::vector<Row>& rows, std::vector<Expected>& shown)
+{
+    for (const Row& row : rows) {
+        shown.push_back(row.shown);
+    }
+}
+
+// Presses are button labels; "C" has no key and is always clicked.
+const std::vector<Row> kEdgeCases{
+    {"=", {"+", "0"}},
+    {"5 =", {"+", "0"}},
+    {"+/- =", {"+", "0"}},
+    {"+/-", {"-", ""}},
+    {"1 2 + 3 =", {"+", "15"}},
+    {"7 - 9 =", {"-", "2"}},
+    {"6 x 7 =", {"+", "42"}},
+    {"1 / 3 =", {"+", "0.333333"}},
+    {"2 / 3 =", {"+", "0.666667"}},
+    {"1 2 3 4 5 6 x 1 =", {"+", "123456"}},
+    {"1 0 0 0 0 0 0 x 1 0 =", {"+", "1e+07"}},
+    {"0 / 0 =", {"", "Undetermined"}},
+    {"0 / 0 = 1 + 2 = +/-", {"", "Undetermined"}},
+    {"5 / 0 =", {"", "Impossible"}},
+    {"5 / 0 = 7 . =", {"", "Impossible"}},
+    {"5 + =", {"+", "10"}},
+    {"5 +/- + 3 =", {"-", "2"}},
+    {"5 +/- + =", {"+", "0"}},
+    {"5 + +/- 3 =", {"-", "2"}},
+    {"5 + . 3 =", {"+", "8"}},
+    {"5 + - 3 =", {"+", "2"}},
+    {"5 + 3 + 1 =", {"+", "36"}},
+    {". 5", {"+", "5"}},
+    {"5 . . 2", {"+", "5.2"}},
+    {"0 0 7", {"+", "007"}},
+    {"0 0 7 + 1 =", {"+", "8"}},
+    {"5 + C 3 =", {"+", "3"}},
+    {"5 x C 3 =", {"+", "0"}},
+    {"5 + C - 3 =", {"+", "3"}},
+    {"7 - 9 = C", {"+", ""}},
+    {"1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6", {"+", "123456789012345"}},
+    {"1 2 3 4 5 6 7 8 9 0 1 2 3 4 .", {"+", "12345678901234."}},
+};
+
+class EdgeCases : public RunningOrvinta, public ::testing::WithParamInterface<Input> {};
 
 } // namespace
 
-TEST(EndToEnd, TypesACalculationAndClosesLikeAWindowManager)
+TEST_P(EdgeCases, ShowWhatTheRulesSay)
 {
-    // Rendered and torn down before the program starts: two windows created
-    // at the same moment on one server can hang the library.
-    const sf::Image initial = ExpectedScreen("");
-    const sf::Image fifteen = ExpectedScreen("1 2 + 3 =");
-
-    X11Driver x;
-    ChildProcess orvinta(ORVINTA_BINARY);
-    const XWindow window = x.WaitForWindow("Orvinta", 20s);
-    ASSERT_NE(window, 0u) << "no window titled Orvinta appeared";
-    ASSERT_TRUE(WindowShows(x, window, initial));
-
-    x.Focus(window);
-    x.TapKey(XK_1);
-    x.Click(window, 170, 360); // "2"
-    x.TapKey(XK_KP_Add);
-    x.TapKey(XK_3);
-    x.TapKey(XK_Return);
-    EXPECT_TRUE(WindowShows(x, window, fifteen));
-
-    x.RequestClose(window);
-    EXPECT_EQ(orvinta.WaitForExit(10s), std::optional<int>(0));
+    std::vector<Expected> shown;
+    CollectShown(kEdgeCases, shown);
+    Start(shown);
+    for (const Row& row : kEdgeCases) {
+        SCOPED_TRACE(row.presses);
+        Reset();
+        Enter(row.presses, GetParam());
+        EXPECT_TRUE(Shows(row.shown))
+            << "expected [" << row.shown.sign << "] [" << row.shown.number << "]";
+    }
 }
 
-TEST(EndToEnd, WithoutADisplayItFailsLoudlyInsteadOfHanging)
+INSTANTIATE_TEST_SUITE_P(Input, EdgeCases, ::testing::Values(Input::Keyboard, Input::Mouse),
+                         [](const auto& info) { return NameOf(info.param); });
+
+// Every row of the key table, each key pressed on its own.
+TEST_F(RunningOrvinta, EveryListedKeyDoesItsJob)
 {
-    ChildProcess orvinta(ORVINTA_BINARY, {"DISPLAY=:9876"});
+    const struct {
+        const char* before;
+        unsigned long key;
+        const char* after;
+        Expected shown;
+    } rows[] = {
+        {"", XK_0, "", {"+", "0"}},
+        {"", XK_1, "", {"+", "1"}},
+        {"", XK_2, "", {"+", "2"}},
+        {"", XK_3, "", {"+", "3"}},
+        {"", XK_4, "", {"+", "4"}},
+        {"", XK_5, "", {"+", "5"}},
+        {"", XK_6, "", {"+", "6"}},
+        {"", XK_7, "", {"+", "7"}},
+        {"", XK_8, "", {"+", "8"}},
+        {"", XK_9, "", {"+", "9"}},
+        {"5", XK_comma, "", {"+", "5."}},
+        {"5", XK_period, "", {"+", "5."}},
+        {"2 + 3", XK_equal, "", {"+", "5"}},
+        {"2 + 3", XK_Return, "", {"+", "5"}},
+        {"", XK_Prior, "", {"-", ""}},
+        {"", XK_Next, "", {"-", ""}},
+        {"", XK_End, "", {"-", ""}},
+        {"", XK_Home, "", {"-", ""}},
+        {"8", XK_KP_Add, "2 =", {"+", "10"}},
+        {"8", XK_KP_Subtract, "2 =", {"+", "6"}},
+        {"8", XK_KP_Multiply, "2 =", {"+", "16"}},
+        {"8", XK_KP_Divide, "2 =", {"+", "4"}},
+        {"8", XK_KP_5, "", {"+", "8"}},
+        {"8", XK_minus, "2 =", {"+", "0"}},
+        {"8", XK_Escape, "", {"+", "8"}},
+    };
+    std::vector<Expected> shown;
+    for (const auto& row : rows) {
+        shown.push_back(row.shown);
+    }
+    Start(shown);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string("key ") + std::to_string(row.key) + " after \"" + row.before +
+                     "\"");
+        Reset();
+        Enter(row.before, Input::Keyboard);
+        x.TapKey(row.key);
+        Enter(row.after, Input::Keyboard);
+        EXPECT_TRUE(Shows(row.shown));
+    }
+}
+
+// Every one of the eighteen buttons, clicked with a different mouse button
+// in turn.
+TEST_F(RunningOrvinta, EveryButtonDoesItsJob)
+{
+    const std::vector<Row> rows{
+        {"0", {"+", "0"}},        {"1", {"+", "1"}},       {"2", {"+", "2"}},
+        {"3", {"+", "3"}},        {"4", {"+", "4"}},       {"5", {"+", "5"}},
+        {"6", {"+", "6"}},        {"7", {"+", "7"}},       {"8", {"+", "8"}},
+        {"9", {"+", "9"}},        {"5 .", {"+", "5."}},    {"+/-", {"-", ""}},
+        {"8 + 2 =", {"+", "10"}}, {"8 - 2 =", {"+", "6"}}, {"8 x 2 =", {"+", "16"}},
+        {"8 / 2 =", {"+", "4"}},  {"8 C", {"+", ""}},
+    };
+    std::vector<Expected> shown;
+    CollectShown(rows, shown);
+    Start(shown);
+    unsigned int mouseButton = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.presses);
+        Reset();
+        for (const std::string& label : Labels(row.presses)) {
+            const auto [cx, cy] = kCentres.at(label);
+            x.Click(window, cx, cy, mouseButton++ % 3 + 1);
+        }
+        EXPECT_TRUE(Shows(row.shown));
+    }
+}
+
+TEST_F(RunningOrvinta, ClosingEndsWithStatusZeroAfterApplyingQueuedPresses)
+{
+    Start({{"+", "4"}, {"+", "42"}});
+    const unsigned long lastFrame = x.PreserveContents(window);
+    Enter("4", Input::Keyboard);
+    ASSERT_TRUE(Shows({"+", "4"}));
+
+    // Stopped, the program cannot drain its queue until everything is in it:
+    // the close request, then a key pressed behind it.
+    kill(orvinta->Pid(), SIGSTOP);
+    x.RequestClose(window);
+    Enter("2", Input::Keyboard);
+    x.Sync();
+    kill(orvinta->Pid(), SIGCONT);
+
+    EXPECT_EQ(orvinta->WaitForExit(10s), std::optional<int>(0));
+    const sf::Image last = x.CapturePixmap(lastFrame, 520, 520);
+    EXPECT_TRUE(SameImage(DisplayStripOf(last), ReferenceDisplayStrip("+", "42")));
+}
+
+TEST_F(RunningOrvinta, SurvivesAStormOfInputAndStillCalculates)
+{
+    Start({{"+", "15"}});
+    RunStorm(x, window, 1216, 1500);
+    ASSERT_FALSE(orvinta->WaitForExit(0ms).has_value()) << "the program ended during the storm";
+    x.Focus(window);
+    Reset();
+    Enter("1 2 + 3 =", Input::Keyboard);
+    EXPECT_TRUE(Shows({"+", "15"}));
+}
+
+TEST(WithoutADisplay, TheProgramFailsLoudlyInsteadOfHanging)
+{
+    ChildProcess orvinta({ORVINTA_BINARY}, {"DISPLAY=:9876"});
     const std::optional<int> status = orvinta.WaitForExit(20s);
     ASSERT_TRUE(status.has_value()) << "still running with no display";
     EXPECT_NE(*status, 0);

@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-ChildProcess::ChildProcess(const std::string& path,
+ChildProcess::ChildProcess(const std::vector<std::string>& command,
                            const std::vector<std::string>& environmentOverrides)
     : myPid(0), myReaped(false)
 {
@@ -47,13 +47,17 @@ ChildProcess::ChildProcess(const std::string& path,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, stderrFd, STDERR_FILENO);
-    std::string program = path;
-    char* argv[] = {program.data(), nullptr};
-    const int error = posix_spawn(&myPid, path.c_str(), &actions, nullptr, argv, envp.data());
+    std::vector<std::string> arguments = command;
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    const int error = posix_spawnp(&myPid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(stderrFd);
     if (error != 0) {
-        throw std::runtime_error("cannot start " + path + ": " + std::strerror(error));
+        throw std::runtime_error("cannot start " + command.at(0) + ": " + std::strerror(error));
     }
 }
 

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-// A child process started from a path and arguments, with its own environment
-// overrides; killed when the object goes if it is still running.
+// A child process started from a command line (the program's path first),
+// with its own environment overrides; killed when the object goes if it is
+// still running.
 class ChildProcess {
 public:
-    explicit ChildProcess(const std::string& path,
+    explicit ChildProcess(const std::vector<std::string>& command,
                           const std::vector<std::string>& environmentOverrides = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;

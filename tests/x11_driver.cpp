@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <stdexcept>
 #include <thread>
@@ -166,27 +168,78 @@ sf::Image X11Driver::Capture(XWindow window)
     if (!XGetWindowAttributes(myDisplay, window, &attributes)) {
         throw std::runtime_error("cannot read the window's attributes");
     }
-    XImage* image = XGetImage(myDisplay, window, 0, 0, static_cast<unsigned int>(attributes.width),
-                              static_cast<unsigned int>(attributes.height), AllPlanes, ZPixmap);
+    return CaptureDrawable(window, static_cast<unsigned int>(attributes.width),
+                           static_cast<unsigned int>(attributes.height));
+}
+
+sf::Image X11Driver::CapturePixmap(unsigned long pixmap, unsigned int width, unsigned int height)
+{
+    return CaptureDrawable(pixmap, width, height);
+}
+
+sf::Image X11Driver::CaptureDrawable(unsigned long drawable, unsigned int width,
+                                     unsigned int height)
+{
+    XImage* image = XGetImage(myDisplay, drawable, 0, 0, width, height, AllPlanes, ZPixmap);
     if (image == nullptr) {
         throw std::runtime_error("cannot read the window's pixels");
     }
-    const int redShift = MaskShift(image->red_mask);
-    const int greenShift = MaskShift(image->green_mask);
-    const int blueShift = MaskShift(image->blue_mask);
+    // A pixmap's image carries no colour masks: they belong to the visual,
+    // which is the screen's default one for every window this reads.
+    const Visual* visual = DefaultVisual(myDisplay, DefaultScreen(myDisplay));
+    const unsigned long redMask = visual->red_mask;
+    const unsigned long greenMask = visual->green_mask;
+    const unsigned long blueMask = visual->blue_mask;
+    const int redShift = MaskShift(redMask);
+    const int greenShift = MaskShift(greenMask);
+    const int blueShift = MaskShift(blueMask);
+    const auto channel = [](unsigned long pixel, unsigned long mask, int shift) {
+        return static_cast<sf::Uint8>((pixel & mask) >> shift);
+    };
     sf::Image result;
-    result.create(static_cast<unsigned int>(image->width),
-                  static_cast<unsigned int>(image->height));
-    for (int y = 0; y < image->height; ++y) {
-        for (int x = 0; x < image->width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            result.setPixel(
-                static_cast<unsigned int>(x), static_cast<unsigned int>(y),
-                sf::Color(static_cast<sf::Uint8>((pixel & image->red_mask) >> redShift),
-                          static_cast<sf::Uint8>((pixel & image->green_mask) >> greenShift),
-                          static_cast<sf::Uint8>((pixel & image->blue_mask) >> blueShift)));
+    result.create(width, height);
+    for (unsigned int y = 0; y < height; ++y) {
+        for (unsigned int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, static_cast<int>(x), static_cast<int>(y));
+            result.setPixel(x, y,
+                            sf::Color(channel(pixel, redMask, redShift),
+                                      channel(pixel, greenMask, greenShift),
+                                      channel(pixel, blueMask, blueShift)));
         }
     }
     XDestroyImage(image);
     return result;
+}
+
+unsigned long X11Driver::PreserveContents(XWindow window)
+{
+    XCompositeRedirectWindow(myDisplay, window, CompositeRedirectAutomatic);
+    const Pixmap pixmap = XCompositeNameWindowPixmap(myDisplay, window);
+    Sync();
+    return pixmap;
+}
+
+void X11Driver::WatchFrames(XWindow window)
+{
+    int errorBase = 0;
+    if (!XDamageQueryExtension(myDisplay, &myDamageEventBase, &errorBase)) {
+        throw std::runtime_error("the X server has no DAMAGE extension");
+    }
+    // One report per drawing request: each presented frame is one image put.
+    myDamage = XDamageCreate(myDisplay, window, XDamageReportRawRectangles);
+    Sync();
+}
+
+long X11Driver::NewFrames()
+{
+    long frames = 0;
+    while (XPending(myDisplay) > 0) {
+        XEvent event;
+        XNextEvent(myDisplay, &event);
+        if (event.type == myDamageEventBase + XDamageNotify &&
+            !reinterpret_cast<XDamageNotifyEvent&>(event).more) {
+            ++frames;
+        }
+    }
+    return frames;
 }

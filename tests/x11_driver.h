@@ -39,9 +39,23 @@ public:
 
     sf::Image Capture(XWindow window);
 
+    // Keeps the window's pixels in a server-side pixmap that outlives the
+    // window, so the last frame a program presented can be read after it
+    // has exited.
+    unsigned long PreserveContents(XWindow window);
+    sf::Image CapturePixmap(unsigned long pixmap, unsigned int width, unsigned int height);
+
+    // Starts counting the frames presented into the window.
+    void WatchFrames(XWindow window);
+    // Frames presented since the last call.
+    long NewFrames();
+
 private:
     XWindow FindByTitle(XWindow root, const std::string& title);
     unsigned int KeycodeFor(unsigned long keysym);
+    sf::Image CaptureDrawable(unsigned long drawable, unsigned int width, unsigned int height);
 
     _XDisplay* myDisplay;
+    int myDamageEventBase = 0;
+    unsigned long myDamage = 0;
 };

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs the real program through a storm of random input and at least FRAMES
+# frames (5000 by default) and fails if its resident memory grows by more
+# than 4 MiB or it no longer calculates afterwards.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+frames=${1:-5000}
+scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build --target orvinta orvinta_soak -j "$(nproc)"
+tests/with-xvfb.sh build/tests/orvinta_soak build/orvinta "$frames"

@@ -1,0 +1,84 @@
+#include "reference_display.h"
+
+#include "embedded_font.h"
+
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/Text.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+const sf::Font& Font()
+{
+    static const sf::Font font = [] {
+        sf::Font loaded;
+        if (!loaded.loadFromMemory(kEmbeddedFont, kEmbeddedFontSize)) {
+            throw std::runtime_error("cannot load the embedded font");
+        }
+        return loaded;
+    }();
+    return font;
+}
+
+sf::Text BlackText(const std::string& string)
+{
+    sf::Text text(string, Font(), 40);
+    text.setFillColor(sf::Color::Black);
+    return text;
+}
+
+} // namespace
+
+sf::Image ReferenceDisplayStrip(const std::string& sign, const std::string& number)
+{
+    sf::RenderTexture target;
+    if (!target.create(520, 520)) {
+        throw std::runtime_error("cannot create an off-screen render target");
+    }
+    target.clear(sf::Color(50, 50, 250));
+
+    sf::RectangleShape box(sf::Vector2f(420, 50));
+    box.setPosition(50, 50);
+    box.setOutlineThickness(3);
+    box.setOutlineColor(sf::Color::Black);
+    target.draw(box);
+
+    sf::Text signText = BlackText("+");
+    const sf::FloatRect plus = signText.getLocalBounds();
+    signText.setOrigin(std::round(plus.left), std::round(plus.top + plus.height / 2));
+    signText.setString(sign);
+    signText.setPosition(70, 70);
+    target.draw(signText);
+
+    sf::Text numberText = BlackText(number);
+    const sf::FloatRect bounds = numberText.getLocalBounds();
+    numberText.setOrigin(std::round(bounds.left + bounds.width),
+                         std::round(bounds.top + bounds.height / 2));
+    numberText.setPosition(445, 70);
+    target.draw(numberText);
+
+    target.display();
+    return DisplayStripOf(target.getTexture().copyToImage());
+}
+
+sf::Image DisplayStripOf(const sf::Image& window)
+{
+    sf::Image strip;
+    strip.create(static_cast<unsigned>(kDisplayStrip.width),
+                 static_cast<unsigned>(kDisplayStrip.height));
+    strip.copy(window, 0, 0, kDisplayStrip);
+    return strip;
+}
+
+bool SameImage(const sf::Image& a, const sf::Image& b)
+{
+    const auto size = a.getSize();
+    return size == b.getSize() &&
+           std::equal(a.getPixelsPtr(), a.getPixelsPtr() + std::size_t{size.x} * size.y * 4,
+                      b.getPixelsPtr());
+}

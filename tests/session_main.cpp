@@ -1,0 +1,89 @@
+// Runs one real session of a program that opens the calculator's window:
+// starts the command, types keys into the window, optionally saves what the
+// window shows, then closes it the way a window manager does and exits with
+// the command's own exit status.
+//   orvinta_session [--keys "KEYSYM ..."] [--save FILE.png] [--timeout SECONDS] -- COMMAND [ARG...]
+#include "process.h"
+#include "x11_driver.h"
+
+#include <X11/Xlib.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+int Usage()
+{
+    std::cerr << "usage: orvinta_session [--keys \"KEYSYM ...\"] [--save FILE.png] "
+                 "[--timeout SECONDS] -- COMMAND [ARG...]\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace std::chrono_literals;
+    std::string keys;
+    std::string savePath;
+    long timeoutSeconds = 20;
+    std::vector<std::string> command;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--") {
+            command.assign(argv + i + 1, argv + argc);
+            break;
+        }
+        if (i + 1 >= argc) {
+            return Usage();
+        }
+        if (argument == "--keys") {
+            keys = argv[++i];
+        } else if (argument == "--save") {
+            savePath = argv[++i];
+        } else if (argument == "--timeout") {
+            timeoutSeconds = std::stol(argv[++i]);
+        } else {
+            return Usage();
+        }
+    }
+    if (command.empty()) {
+        return Usage();
+    }
+    const std::chrono::seconds timeout(timeoutSeconds);
+
+    X11Driver x;
+    ChildProcess program(command);
+    const XWindow window = x.WaitForWindow("Orvinta", timeout);
+    if (window == 0) {
+        std::cerr << "orvinta_session: no window titled Orvinta appeared\n";
+        return 1;
+    }
+    x.Focus(window);
+    std::istringstream names(keys);
+    for (std::string name; names >> name;) {
+        const KeySym keysym = XStringToKeysym(name.c_str());
+        if (keysym == NoSymbol) {
+            std::cerr << "orvinta_session: unknown key " << name << "\n";
+            return 2;
+        }
+        x.TapKey(keysym);
+    }
+    // Time for the last press to reach the screen, even when slowed down.
+    std::this_thread::sleep_for(std::max<std::chrono::milliseconds>(500ms, timeout / 40));
+    if (!savePath.empty() && !x.Capture(window).saveToFile(savePath)) {
+        std::cerr << "orvinta_session: cannot save " << savePath << "\n";
+        return 1;
+    }
+    x.RequestClose(window);
+    const std::optional<int> status = program.WaitForExit(timeout);
+    if (!status) {
+        std::cerr << "orvinta_session: the program did not exit after the close request\n";
+        return 1;
+    }
+    return *status;
+}
