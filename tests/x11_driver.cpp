@@ -7,6 +7,8 @@
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xdamage.h>
 
+#include <poll.h>
+
 #include <stdexcept>
 #include <thread>
 
@@ -219,12 +221,64 @@ unsigned long X11Driver::PreserveContents(XWindow window)
     return pixmap;
 }
 
-void X11Driver::WatchFrames(XWindow window)
+void X11Driver::QueryDamage()
 {
     int errorBase = 0;
     if (!XDamageQueryExtension(myDisplay, &myDamageEventBase, &errorBase)) {
         throw std::runtime_error("the X server has no DAMAGE extension");
     }
+}
+
+void X11Driver::WatchNewWindows()
+{
+    QueryDamage();
+    XSelectInput(myDisplay, DefaultRootWindow(myDisplay), SubstructureNotifyMask);
+    Sync();
+}
+
+bool X11Driver::PixelIs(XWindow window, int x, int y, sf::Color colour)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(myDisplay, window, &attributes) ||
+        attributes.map_state != IsViewable || attributes.width <= x || attributes.height <= y) {
+        return false;
+    }
+    return CaptureDrawable(window, static_cast<unsigned int>(x + 1),
+                           static_cast<unsigned int>(y + 1))
+               .getPixel(static_cast<unsigned int>(x), static_cast<unsigned int>(y)) == colour;
+}
+
+XWindow X11Driver::WaitForPixel(int x, int y, sf::Color colour, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (XPending(myDisplay) == 0) {
+            pollfd connection{ConnectionNumber(myDisplay), POLLIN, 0};
+            poll(&connection, 1, 5);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(myDisplay, &event);
+        XWindow candidate = 0;
+        if (event.type == MapNotify) {
+            // Every change to the window from now on is reported.
+            candidate = event.xmap.window;
+            XDamageCreate(myDisplay, candidate, XDamageReportNonEmpty);
+        } else if (event.type == myDamageEventBase + XDamageNotify) {
+            const auto& damage = reinterpret_cast<XDamageNotifyEvent&>(event);
+            XDamageSubtract(myDisplay, damage.damage, 0, 0);
+            candidate = damage.drawable;
+        }
+        if (candidate != 0 && PixelIs(candidate, x, y, colour)) {
+            return candidate;
+        }
+    }
+    return 0;
+}
+
+void X11Driver::WatchFrames(XWindow window)
+{
+    QueryDamage();
     // One report per drawing request: each presented frame is one image put.
     myDamage = XDamageCreate(myDisplay, window, XDamageReportRawRectangles);
     Sync();

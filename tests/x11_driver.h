@@ -45,6 +45,12 @@ public:
     unsigned long PreserveContents(XWindow window);
     sf::Image CapturePixmap(unsigned long pixmap, unsigned int width, unsigned int height);
 
+    // Starts watching for top-level windows that appear from now on.
+    void WatchNewWindows();
+    // The first newly mapped window whose pixel (x, y) shows the colour, as
+    // soon as it does; 0 on timeout.
+    XWindow WaitForPixel(int x, int y, sf::Color colour, std::chrono::milliseconds timeout);
+
     // Starts counting the frames presented into the window.
     void WatchFrames(XWindow window);
     // Frames presented since the last call.
@@ -54,6 +60,8 @@ private:
     XWindow FindByTitle(XWindow root, const std::string& title);
     unsigned int KeycodeFor(unsigned long keysym);
     sf::Image CaptureDrawable(unsigned long drawable, unsigned int width, unsigned int height);
+    bool PixelIs(XWindow window, int x, int y, sf::Color colour);
+    void QueryDamage();
 
     _XDisplay* myDisplay;
     int myDamageEventBase = 0;

@@ -1,0 +1,44 @@
+// The floor that Orvinta's cost is measured against: a window of the same
+// size, style and context settings that each pass clears to the same blue,
+// draws one outlined box and one text in the same font, presents and sleeps.
+#include "embedded_font.h"
+
+#include <SFML/Graphics.hpp>
+
+#include <cstdlib>
+#include <iostream>
+
+int main()
+{
+    sf::Font font;
+    if (!font.loadFromMemory(kEmbeddedFont, kEmbeddedFontSize)) {
+        std::cerr << "orvinta_floor: the built-in font could not be loaded\n";
+        return EXIT_FAILURE;
+    }
+    sf::RenderWindow window(sf::VideoMode(520, 520, 32), "Orvinta", sf::Style::Close,
+                            sf::ContextSettings(24, 8, 0));
+
+    sf::RectangleShape box(sf::Vector2f(420, 50));
+    box.setPosition(50, 50);
+    box.setOutlineThickness(3);
+    box.setOutlineColor(sf::Color::Black);
+    sf::Text text("0", font, 40);
+    text.setFillColor(sf::Color::Black);
+    text.setPosition(420, 50);
+
+    bool running = true;
+    while (running) {
+        sf::Event event;
+        while (window.pollEvent(event)) {
+            if (event.type == sf::Event::Closed) {
+                running = false;
+            }
+        }
+        window.clear(sf::Color(50, 50, 250, 255));
+        window.draw(box);
+        window.draw(text);
+        window.display();
+        sf::sleep(sf::seconds(0.0166f));
+    }
+    return EXIT_SUCCESS;
+}

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Measures Orvinta against the floor program on the current X display and
+# prints a table of each figure with its ratio to the floor.
+#   run-benchmark.sh ORVINTA FLOOR STARTUP_PROBE
+# Start-up: median of STARTS runs of exec to the first frame with the display
+# box painted. Idle CPU: median of ROUNDS rounds of CPU seconds per second
+# over IDLE_SECONDS after a WARMUP_SECONDS warm-up. Resident memory: median
+# VmRSS at the end of those rounds. Programs never run at the same time and
+# start at least 1.5 s apart.
+set -euo pipefail
+
+orvinta=$1
+floor=$2
+probe=$3
+starts=${STARTS:-7}
+rounds=${ROUNDS:-3}
+warmup=${WARMUP_SECONDS:-4}
+idle=${IDLE_SECONDS:-6}
+ticks=$(getconf CLK_TCK)
+
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+cpu_ticks() {
+  # utime and stime, fields 14 and 15 of /proc/PID/stat (the name may hold spaces).
+  sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
+}
+
+resident_kib() {
+  awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"
+}
+
+# Prints "CPU-seconds-per-second resident-KiB" for one idle round.
+idle_round() {
+  "$1" 2>/dev/null &
+  local pid=$!
+  sleep "$warmup"
+  local start_ticks start_time end_ticks end_time rss
+  start_ticks=$(cpu_ticks "$pid")
+  start_time=$(date +%s.%N)
+  sleep "$idle"
+  end_ticks=$(cpu_ticks "$pid")
+  end_time=$(date +%s.%N)
+  rss=$(resident_kib "$pid")
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  awk -v t="$((end_ticks - start_ticks))" -v hz="$ticks" -v s="$start_time" -v e="$end_time" \
+    -v r="$rss" 'BEGIN { printf "%.4f %d\n", t / hz / (e - s), r }'
+}
+
+declare -A startup cpu rss
+programs=(floor orvinta)
+declare -A command=([floor]=$floor [orvinta]=$orvinta)
+
+for name in "${programs[@]}"; do startup[$name]=""; cpu[$name]=""; rss[$name]=""; done
+
+for ((i = 0; i < starts; ++i)); do
+  for name in "${programs[@]}"; do
+    startup[$name]+="$("$probe" "${command[$name]}" 2>/dev/null)"$'\n'
+    sleep 1.5
+  done
+done
+for ((i = 0; i < rounds; ++i)); do
+  for name in "${programs[@]}"; do
+    read -r c r < <(idle_round "${command[$name]}")
+    cpu[$name]+="$c"$'\n'
+    rss[$name]+="$r"$'\n'
+    sleep 1.5
+  done
+done
+
+# Peers, where installed: start-up to the first mapped window's first frame
+# is not comparable pixel for pixel, so only their memory is shown.
+peers=()
+for peer in xcalc galculator; do
+  if command -v "$peer" >/dev/null 2>&1; then peers+=("$peer"); fi
+done
+
+declare -A startup_median cpu_median rss_median
+for name in "${programs[@]}"; do
+  startup_median[$name]=$(printf '%s' "${startup[$name]}" | grep . | median)
+  cpu_median[$name]=$(printf '%s' "${cpu[$name]}" | grep . | median)
+  rss_median[$name]=$(printf '%s' "${rss[$name]}" | grep . | median)
+done
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "| program | first frame (ms) | ratio | idle CPU (s/s) | ratio | resident memory (MiB) | ratio |"
+echo "|---|---|---|---|---|---|---|"
+for name in "${programs[@]}"; do
+  printf '| %s | %.1f | %s | %.4f | %s | %.1f | %s |\n' "$name" \
+    "${startup_median[$name]}" "$(ratio "${startup_median[$name]}" "${startup_median[floor]}")" \
+    "${cpu_median[$name]}" "$(ratio "${cpu_median[$name]}" "${cpu_median[floor]}")" \
+    "$(awk -v k="${rss_median[$name]}" 'BEGIN { print k / 1024 }')" \
+    "$(ratio "${rss_median[$name]}" "${rss_median[floor]}")"
+done
+for peer in "${peers[@]}"; do
+  read -r c r < <(idle_round "$peer")
+  printf '| %s (peer) | – | – | %.4f | %s | %.1f | %s |\n' "$peer" "$c" \
+    "$(ratio "$c" "${cpu_median[floor]}")" "$(awk -v k="$r" 'BEGIN { print k / 1024 }')" \
+    "$(ratio "$r" "${rss_median[floor]}")"
+  sleep 1.5
+done
+echo
+echo "medians of $starts starts and $rounds idle rounds of ${idle} s after ${warmup} s;" \
+  "goals: first frame <= 1.10, idle CPU <= 1.5, resident memory <= 1.10 times the floor"
