@@ -6,12 +6,23 @@
 #include <SFML/System/Sleep.hpp>
 #include <SFML/Window/Event.hpp>
 
+#include <algorithm>
 #include <iostream>
+#include <string_view>
 
 Calculator::Calculator()
-    : myFontLoaded(myFont.loadFromMemory(kEmbeddedFont, kEmbeddedFontSize)), myFirstOperand(0),
-      mySecondOperand(0), myPointEntered(false), myPendingOperation(ButtonCode::NoOperation),
-      myCharCount(0), myEntry(std::ios_base::out), mySign(1), myEnteringSecond(false),
+    : myFontLoaded(myFont.loadFromMemory(kEmbeddedFont, kEmbeddedFontSize)),
+      myStaticShapes(sf::Triangles),
+      myStaticLabels(sf::Triangles),
+      myLabelTexture(nullptr),
+      myFirstOperand(0),
+      mySecondOperand(0),
+      myPointEntered(false),
+      myPendingOperation(ButtonCode::NoOperation),
+      myCharCount(0),
+      myEntry(std::ios_base::out),
+      mySign(1),
+      myEnteringSecond(false),
       myResultShown(false)
 {
     // A calculator that cannot show digits must not pretend to work.
@@ -28,6 +39,7 @@ Calculator::Calculator()
     }
     SetUpDisplayPanel();
     BuildButtons();
+    BatchStaticScene();
 }
 
 bool Calculator::IsReady() const
@@ -66,20 +78,32 @@ void Calculator::Run()
     }
 }
 
+namespace {
+
+bool SameText(std::string_view text, const sf::String& shown)
+{
+    return text.size() == shown.getSize() &&
+           std::equal(text.begin(), text.end(), shown.begin(),
+                      [](char a, sf::Uint32 b) { return static_cast<unsigned char>(a) == b; });
+}
+
+} // namespace
+
 void Calculator::DrawFrame()
 {
     myWindow.clear(sf::Color(50, 50, 250, 255));
-    for (const auto* group : {&myKeypadButtons, &myOperatorButtons, &myCommandButtons}) {
-        for (const Button& button : *group) {
-            myWindow.draw(button.Shape);
-            myWindow.draw(button.Label);
-        }
-    }
-    myWindow.draw(myDisplayBox);
+    // The same pixels as drawing each button's shape and label, then the
+    // display box, in turn: nothing in one batch overlaps the other. The
+    // shapes are opaque, so blending them would change nothing but the cost.
+    myWindow.draw(myStaticShapes, sf::RenderStates(sf::BlendNone));
+    myWindow.draw(myStaticLabels, sf::RenderStates(myLabelTexture));
     myWindow.draw(mySignText);
-    // The number grows leftward: its right edge stays put whatever its length.
-    myDisplayText.setString(myEntry.str());
-    AnchorText(myDisplayText, 1.0f, 0.5f);
+    // The number grows leftward: its right edge stays put whatever its
+    // length. Its text is rebuilt only when the entry has changed.
+    if (!SameText(myEntry.view(), myDisplayText.getString())) {
+        myDisplayText.setString(std::string(myEntry.view()));
+        AnchorText(myDisplayText, 1.0f, 0.5f);
+    }
     myWindow.draw(myDisplayText);
 }
 

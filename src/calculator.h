@@ -6,6 +6,7 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Text.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
 #include <optional>
@@ -36,6 +37,7 @@ private:
 
     void SetUpDisplayPanel();
     void BuildButtons();
+    void BatchStaticScene();
     void DrawFrame();
     long double EntryValue() const;
     void EmptyEntry();
@@ -49,6 +51,12 @@ private:
     sf::RectangleShape myDisplayBox;
     sf::Text myDisplayText;
     sf::Text mySignText;
+    // The buttons and the display box never change after set-up, so they are
+    // drawn from two batches built from them: every shape in one vertex
+    // array, every label glyph in another.
+    sf::VertexArray myStaticShapes;
+    sf::VertexArray myStaticLabels;
+    const sf::Texture* myLabelTexture;
     long double myFirstOperand;
     long double mySecondOperand;
     bool myPointEntered;

@@ -26,6 +26,57 @@ void AppendButton(std::vector<Button>& group, const ButtonPlace& place, sf::Colo
     button.Label.setPosition(place.left + place.width * 0.5f, place.top + place.height * 0.5f);
 }
 
+void AppendRectangle(sf::VertexArray& batch, sf::FloatRect rect, sf::Color colour,
+                     sf::FloatRect texture = {})
+{
+    const float right = rect.left + rect.width, bottom = rect.top + rect.height;
+    const float textureRight = texture.left + texture.width;
+    const float textureBottom = texture.top + texture.height;
+    const sf::Vertex topLeft({rect.left, rect.top}, colour, {texture.left, texture.top});
+    const sf::Vertex topRight({right, rect.top}, colour, {textureRight, texture.top});
+    const sf::Vertex bottomLeft({rect.left, bottom}, colour, {texture.left, textureBottom});
+    const sf::Vertex bottomRight({right, bottom}, colour, {textureRight, textureBottom});
+    for (const sf::Vertex& vertex :
+         {topLeft, topRight, bottomLeft, bottomLeft, topRight, bottomRight}) {
+        batch.append(vertex);
+    }
+}
+
+// The shape's fill, then its outline: four bands just outside the fill.
+void AppendShape(sf::VertexArray& batch, const sf::RectangleShape& shape)
+{
+    const sf::FloatRect fill(shape.getPosition(), shape.getSize());
+    const float t = shape.getOutlineThickness();
+    const float right = fill.left + fill.width, bottom = fill.top + fill.height;
+    AppendRectangle(batch, fill, shape.getFillColor());
+    const sf::Color outline = shape.getOutlineColor();
+    AppendRectangle(batch, {fill.left - t, fill.top - t, fill.width + 2 * t, t}, outline);
+    AppendRectangle(batch, {fill.left - t, bottom, fill.width + 2 * t, t}, outline);
+    AppendRectangle(batch, {fill.left - t, fill.top, t, fill.height}, outline);
+    AppendRectangle(batch, {right, fill.top, t, fill.height}, outline);
+}
+
+// The quads the text itself would draw: each glyph's box around its pen
+// position, one pixel of padding all round, as the library lays them out.
+void AppendText(sf::VertexArray& batch, const sf::Text& text)
+{
+    const sf::Font& font = *text.getFont();
+    const unsigned int size = text.getCharacterSize();
+    const sf::String& string = text.getString();
+    for (std::size_t i = 0; i < string.getSize(); ++i) {
+        const sf::Glyph& glyph = font.getGlyph(string[i], size, false);
+        const sf::Vector2f pen =
+            text.findCharacterPos(i) + sf::Vector2f(0, static_cast<float>(size));
+        const sf::FloatRect bounds = glyph.bounds;
+        const sf::FloatRect texture(glyph.textureRect);
+        AppendRectangle(
+            batch,
+            {pen.x + bounds.left - 1, pen.y + bounds.top - 1, bounds.width + 2, bounds.height + 2},
+            text.getFillColor(),
+            {texture.left - 1, texture.top - 1, texture.width + 2, texture.height + 2});
+    }
+}
+
 } // namespace
 
 void Calculator::SetUpDisplayPanel()
@@ -62,6 +113,18 @@ void Calculator::BuildButtons()
     for (const ButtonPlace& place : kCommandPlaces) {
         AppendButton(myCommandButtons, place, sf::Color(255, 50, 0, 255), myFont);
     }
+}
+
+void Calculator::BatchStaticScene()
+{
+    for (const auto* group : {&myKeypadButtons, &myOperatorButtons, &myCommandButtons}) {
+        for (const Button& button : *group) {
+            AppendShape(myStaticShapes, button.Shape);
+            AppendText(myStaticLabels, button.Label);
+        }
+    }
+    AppendShape(myStaticShapes, myDisplayBox);
+    myLabelTexture = &myFont.getTexture(30);
 }
 
 std::optional<int> ButtonAt(int x, int y)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calculator.h"
+#include "layout.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Texture.hpp>
@@ -30,6 +31,33 @@ struct CalculatorProbe {
     static sf::Image Frame(Calculator& calculator)
     {
         calculator.DrawFrame();
+        return BackBuffer(calculator);
+    }
+
+    // The same state drawn the plain way: each drawable on its own, in order.
+    static sf::Image FrameObjectByObject(Calculator& calculator)
+    {
+        sf::RenderWindow& window = calculator.myWindow;
+        window.clear(sf::Color(50, 50, 250, 255));
+        for (const auto* group : {&calculator.myKeypadButtons, &calculator.myOperatorButtons,
+                                  &calculator.myCommandButtons}) {
+            for (const Button& button : *group) {
+                window.draw(button.Shape);
+                window.draw(button.Label);
+            }
+        }
+        window.draw(calculator.myDisplayBox);
+        window.draw(calculator.mySignText);
+        sf::Text number = calculator.myDisplayText;
+        number.setString(calculator.myEntry.str());
+        AnchorText(number, 1.0f, 0.5f);
+        window.draw(number);
+        return BackBuffer(calculator);
+    }
+
+private:
+    static sf::Image BackBuffer(Calculator& calculator)
+    {
         sf::Texture texture;
         texture.create(520, 520);
         texture.update(calculator.myWindow);

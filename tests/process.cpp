@@ -16,7 +16,8 @@ extern char** environ;
 
 ChildProcess::ChildProcess(const std::vector<std::string>& command,
                            const std::vector<std::string>& environmentOverrides)
-    : myPid(0), myReaped(false)
+    : myPid(0),
+      myReaped(false)
 {
     char stderrTemplate[] = "/tmp/orvinta-child-stderr-XXXXXX";
     const int stderrFd = mkstemp(stderrTemplate);

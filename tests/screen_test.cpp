@@ -217,3 +217,34 @@ TEST_F(Screen, EveryDrawnButtonIsExactlyItsClickRegion)
     }
     EXPECT_EQ(count, 18u);
 }
+
+// Frames are drawn from batches built at start-up; they must be exactly the
+// frames that drawing every shape and text on its own would give.
+TEST(BatchedDrawing, GivesTheSamePixelsAsDrawingEachObject)
+{
+    const char* states[] = {
+        "",
+        "1 2 3 4 5 6 7 8 9 0 1 2 3 . 4",
+        "7 - 9 =",
+        "1 / 3 =",
+        "+/- 8 . 0 0 5",
+        "0 / 0 =",
+        "5 / 0 =",
+    };
+    for (const char* presses : states) {
+        SCOPED_TRACE(presses);
+        Calculator calculator;
+        for (const int code : CodesFor(presses)) {
+            calculator.PressButton(code);
+        }
+        const sf::Image batched = CalculatorProbe::Frame(calculator);
+        const sf::Image plain = CalculatorProbe::FrameObjectByObject(calculator);
+        std::size_t differing = 0;
+        for (unsigned y = 0; y < 520; ++y) {
+            for (unsigned x = 0; x < 520; ++x) {
+                differing += batched.getPixel(x, y) != plain.getPixel(x, y);
+            }
+        }
+        EXPECT_EQ(differing, 0u);
+    }
+}

@@ -27,7 +27,8 @@ int MaskShift(unsigned long mask)
 
 } // namespace
 
-X11Driver::X11Driver() : myDisplay(XOpenDisplay(nullptr))
+X11Driver::X11Driver()
+    : myDisplay(XOpenDisplay(nullptr))
 {
     if (myDisplay == nullptr) {
         throw std::runtime_error("cannot open the X display");
