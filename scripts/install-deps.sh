@@ -10,6 +10,7 @@ packages=(
   libx11-dev libxtst-dev libxcomposite-dev libxdamage-dev xvfb
   strace valgrind
   clang-format
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

@@ -37,6 +37,8 @@ Calculator::Calculator()
         std::cerr << "orvinta: the window could not be opened\n";
         return;
     }
+    const sf::Image icon = DrawIcon(64);
+    myWindow.setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
     SetUpDisplayPanel();
     BuildButtons();
     BatchStaticScene();

@@ -2,6 +2,7 @@
 
 #include "button.h"
 
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Text.hpp>
 
 #include <array>
@@ -65,3 +66,9 @@ std::optional<int> ButtonAt(int x, int y);
 // bounding box, rounded to whole pixels so the glyphs stay sharp. SFML's text
 // bounds do not start at the origin, so their left and top are included.
 void AnchorText(sf::Text& text, float fx, float fy);
+
+// The program's icon at size x size pixels, drawn by code in the calculator's
+// own look: the blue field, the white display strip, and the grey, amber and
+// red keys. The window uses it, and the build turns it into the icon file
+// that desktop menus show.
+sf::Image DrawIcon(unsigned int size);

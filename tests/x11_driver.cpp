@@ -214,6 +214,40 @@ sf::Image X11Driver::CaptureDrawable(unsigned long drawable, unsigned int width,
     return result;
 }
 
+sf::Image X11Driver::WindowIcon(XWindow window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    sf::Image icon;
+    const Atom property = XInternAtom(myDisplay, "_NET_WM_ICON", False);
+    if (XGetWindowProperty(myDisplay, window, property, 0, 1 << 20, False, XA_CARDINAL, &type,
+                           &format, &count, &remaining, &data) != Success ||
+        data == nullptr) {
+        return icon;
+    }
+    // Width, height, then one ARGB pixel a value; Xlib hands 32-bit
+    // properties over as longs.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    if (format == 32 && count >= 2 && count >= 2 + values[0] * values[1]) {
+        const auto width = static_cast<unsigned int>(values[0]);
+        const auto height = static_cast<unsigned int>(values[1]);
+        icon.create(width, height);
+        for (unsigned int y = 0; y < height; ++y) {
+            for (unsigned int x = 0; x < width; ++x) {
+                const unsigned long argb = values[2 + y * width + x];
+                icon.setPixel(
+                    x, y,
+                    sf::Color(static_cast<sf::Uint8>(argb >> 16), static_cast<sf::Uint8>(argb >> 8),
+                              static_cast<sf::Uint8>(argb), static_cast<sf::Uint8>(argb >> 24)));
+            }
+        }
+    }
+    XFree(data);
+    return icon;
+}
+
 unsigned long X11Driver::PreserveContents(XWindow window)
 {
     XCompositeRedirectWindow(myDisplay, window, CompositeRedirectAutomatic);

@@ -39,6 +39,10 @@ public:
 
     sf::Image Capture(XWindow window);
 
+    // The icon the window gives the window manager (_NET_WM_ICON); an empty
+    // image if it has none.
+    sf::Image WindowIcon(XWindow window);
+
     // Keeps the window's pixels in a server-side pixmap that outlives the
     // window, so the last frame a program presented can be read after it
     // has exited.
