@@ -41,6 +41,7 @@ private:
     void DrawFrame();
     long double EntryValue() const;
     void EmptyEntry();
+    void StartEntry();
 
     sf::Font myFont;
     bool myFontLoaded;

@@ -17,6 +17,16 @@ void Calculator::EmptyEntry()
     myEntry.str("");
 }
 
+// An empty entry with nothing typed, no point and a positive sign.
+void Calculator::StartEntry()
+{
+    myPointEntered = false;
+    myCharCount = 0;
+    mySign = 1;
+    mySignText.setString("+");
+    EmptyEntry();
+}
+
 void Calculator::PressButton(int code)
 {
     // Once a result or a division message is shown, only clear gets through.
@@ -41,12 +51,8 @@ void Calculator::PressButton(int code)
             // into the first operand, and the second entry starts afresh.
             myFirstOperand = EntryValue() * mySign;
             mySecondOperand = 0;
-            myPointEntered = false;
-            myCharCount = 0;
             myEnteringSecond = true;
-            mySign = 1;
-            mySignText.setString("+");
-            EmptyEntry();
+            StartEntry();
         } else if (myCharCount > 14) {
             return;
         }
@@ -113,12 +119,8 @@ void Calculator::PressButton(int code)
         // then starts a second operand against a first operand of 0.
         myFirstOperand = 0;
         mySecondOperand = 0;
-        myPointEntered = false;
-        myCharCount = 0;
         myEnteringSecond = false;
-        mySign = 1;
-        mySignText.setString("+");
-        EmptyEntry();
         myResultShown = false;
+        StartEntry();
     }
 }

@@ -1,16 +1,26 @@
 #pragma once
 
 #include "calculator.h"
+#include "key_sequence.h"
 #include "layout.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
 #include <string>
+#include <string_view>
 
 // The tests' window into a Calculator: what the display shows, its drawables,
 // and a frame rendered the way the frame loop renders it.
 struct CalculatorProbe {
+    // Presses written as button labels, e.g. "1 2 + 3 =".
+    static void Press(Calculator& calculator, std::string_view presses)
+    {
+        for (const int code : CodesFor(presses)) {
+            calculator.PressButton(code);
+        }
+    }
+
     static std::string Number(const Calculator& calculator) { return calculator.myEntry.str(); }
 
     static std::string Sign(const Calculator& calculator)

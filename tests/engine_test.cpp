@@ -1,6 +1,5 @@
 #include "calculator.h"
 #include "calculator_probe.h"
-#include "key_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +16,7 @@ struct Shown {
 Shown AfterPresses(std::string_view presses)
 {
     Calculator calculator;
-    for (const int code : CodesFor(presses)) {
-        calculator.PressButton(code);
-    }
+    CalculatorProbe::Press(calculator, presses);
     return {CalculatorProbe::Sign(calculator), CalculatorProbe::Number(calculator)};
 }
 
@@ -176,17 +173,13 @@ TEST(Engine, CodesOutsideTheButtonTableChangeNothing)
         for (const int stray : strayCodes) {
             SCOPED_TRACE(std::string("after \"") + prefix + "\", code " + std::to_string(stray));
             Calculator calculator;
-            for (const int code : CodesFor(prefix)) {
-                calculator.PressButton(code);
-            }
+            CalculatorProbe::Press(calculator, prefix);
             const Shown before{CalculatorProbe::Sign(calculator),
                                CalculatorProbe::Number(calculator)};
             calculator.PressButton(stray);
             EXPECT_EQ(CalculatorProbe::Sign(calculator), before.sign);
             EXPECT_EQ(CalculatorProbe::Number(calculator), before.number);
-            for (const int code : CodesFor(suffix)) {
-                calculator.PressButton(code);
-            }
+            CalculatorProbe::Press(calculator, suffix);
             const Shown expected = AfterPresses(std::string(prefix) + " " + suffix);
             EXPECT_EQ(CalculatorProbe::Sign(calculator), expected.sign);
             EXPECT_EQ(CalculatorProbe::Number(calculator), expected.number);

@@ -1,5 +1,6 @@
 #include "calculator.h"
 #include "calculator_probe.h"
+#include "reference_display.h"
 #include "x11_driver.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +39,7 @@ protected:
         const sf::Image presented = x.Capture(window);
         const sf::Image expected = CalculatorProbe::Frame(calculator);
         ASSERT_EQ(presented.getSize(), expected.getSize());
-        std::size_t differing = 0;
-        for (unsigned int py = 0; py < expected.getSize().y; ++py) {
-            for (unsigned int px = 0; px < expected.getSize().x; ++px) {
-                differing += presented.getPixel(px, py) != expected.getPixel(px, py);
-            }
-        }
+        const std::size_t differing = DifferingPixels(presented, expected);
         EXPECT_EQ(differing, 0u);
     }
 

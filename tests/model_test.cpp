@@ -32,14 +32,19 @@ struct Model {
 
     long double Value() const { return std::atof(entry.c_str()); }
 
+    void NewEntry()
+    {
+        entry.clear();
+        sign = "+";
+        signFactor = 1;
+        charCount = 0;
+        hasPoint = false;
+    }
+
     void Press(int code)
     {
         if (code == 245) { // C
-            entry.clear();
-            sign = "+";
-            signFactor = 1;
-            charCount = 0;
-            hasPoint = false;
+            NewEntry();
             secondStarted = false;
             locked = false;
             first = 0;
@@ -51,11 +56,7 @@ struct Model {
         if (code >= 0 && code <= 9) {
             if (pending != 0 && !secondStarted) {
                 first = Value() * signFactor;
-                entry.clear();
-                sign = "+";
-                signFactor = 1;
-                charCount = 0;
-                hasPoint = false;
+                NewEntry();
                 secondStarted = true;
             }
             if (charCount < 15) {

@@ -7,7 +7,6 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Text.hpp>
 
-#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -75,10 +74,18 @@ sf::Image DisplayStripOf(const sf::Image& window)
     return strip;
 }
 
+std::size_t DifferingPixels(const sf::Image& a, const sf::Image& b)
+{
+    std::size_t differing = 0;
+    for (unsigned int y = 0; y < a.getSize().y; ++y) {
+        for (unsigned int x = 0; x < a.getSize().x; ++x) {
+            differing += a.getPixel(x, y) != b.getPixel(x, y);
+        }
+    }
+    return differing;
+}
+
 bool SameImage(const sf::Image& a, const sf::Image& b)
 {
-    const auto size = a.getSize();
-    return size == b.getSize() &&
-           std::equal(a.getPixelsPtr(), a.getPixelsPtr() + std::size_t{size.x} * size.y * 4,
-                      b.getPixelsPtr());
+    return a.getSize() == b.getSize() && DifferingPixels(a, b) == 0;
 }

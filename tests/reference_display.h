@@ -3,6 +3,7 @@
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Rect.hpp>
 
+#include <cstddef>
 #include <string>
 
 // The part of the window that shows the display: the white box with its
@@ -17,5 +18,8 @@ sf::Image ReferenceDisplayStrip(const std::string& sign, const std::string& numb
 
 // The display strip cut out of a capture of the whole window.
 sf::Image DisplayStripOf(const sf::Image& window);
+
+// How many pixels differ between two images of the same size.
+std::size_t DifferingPixels(const sf::Image& a, const sf::Image& b);
 
 bool SameImage(const sf::Image& a, const sf::Image& b);

@@ -2,6 +2,7 @@
 #include "calculator_probe.h"
 #include "key_sequence.h"
 #include "layout.h"
+#include "reference_display.h"
 
 #include <gtest/gtest.h>
 
@@ -68,9 +69,7 @@ class Screen : public ::testing::Test {
 protected:
     sf::Image FrameAfter(std::string_view presses)
     {
-        for (const int code : CodesFor(presses)) {
-            calculator.PressButton(code);
-        }
+        CalculatorProbe::Press(calculator, presses);
         return CalculatorProbe::Frame(calculator);
     }
 
@@ -165,9 +164,7 @@ TEST_F(Screen, SignAndNumberSitWhereTheDisplayPutsThem)
     for (const char* presses : cases) {
         SCOPED_TRACE(presses);
         Calculator fresh;
-        for (const int code : CodesFor(presses)) {
-            fresh.PressButton(code);
-        }
+        CalculatorProbe::Press(fresh, presses);
         const sf::Image frame = CalculatorProbe::Frame(fresh);
         const std::string signShown = CalculatorProbe::Sign(fresh);
         const Box sign = InkBox(frame, 51, 51, 110, 99, IsDark);
@@ -234,17 +231,10 @@ TEST(BatchedDrawing, GivesTheSamePixelsAsDrawingEachObject)
     for (const char* presses : states) {
         SCOPED_TRACE(presses);
         Calculator calculator;
-        for (const int code : CodesFor(presses)) {
-            calculator.PressButton(code);
-        }
+        CalculatorProbe::Press(calculator, presses);
         const sf::Image batched = CalculatorProbe::Frame(calculator);
         const sf::Image plain = CalculatorProbe::FrameObjectByObject(calculator);
-        std::size_t differing = 0;
-        for (unsigned y = 0; y < 520; ++y) {
-            for (unsigned x = 0; x < 520; ++x) {
-                differing += batched.getPixel(x, y) != plain.getPixel(x, y);
-            }
-        }
+        const std::size_t differing = DifferingPixels(batched, plain);
         EXPECT_EQ(differing, 0u);
     }
 }
