@@ -3,7 +3,8 @@
 # prints a table of each figure with its ratio to the floor.
 #   run-benchmark.sh ORVINTA FLOOR STARTUP_PROBE
 # Start-up: median of STARTS runs of exec to the first frame with the display
-# box painted. Idle CPU: median of ROUNDS rounds of CPU seconds per second
+# box painted (for the peers xcalc and galculator, where installed: to the
+# first paint of their window). Idle CPU: median of ROUNDS rounds of CPU seconds per second
 # over IDLE_SECONDS after a WARMUP_SECONDS warm-up. Resident memory: median
 # VmRSS at the end of those rounds. Programs never run at the same time and
 # start at least 1.5 s apart.
@@ -12,10 +13,10 @@ set -euo pipefail
 orvinta=$1
 floor=$2
 probe=$3
-starts=${STARTS:-7}
-rounds=${ROUNDS:-3}
+starts=${STARTS:-11}
+rounds=${ROUNDS:-5}
 warmup=${WARMUP_SECONDS:-4}
-idle=${IDLE_SECONDS:-6}
+idle=${IDLE_SECONDS:-8}
 ticks=$(getconf CLK_TCK)
 
 median() {
@@ -70,8 +71,8 @@ for ((i = 0; i < rounds; ++i)); do
   done
 done
 
-# Peers, where installed: start-up to the first mapped window's first frame
-# is not comparable pixel for pixel, so only their memory is shown.
+# Peers, where installed. Their look differs, so their start-up ends at the
+# first paint of their first window rather than at a painted display box.
 peers=()
 for peer in xcalc galculator; do
   if command -v "$peer" >/dev/null 2>&1; then peers+=("$peer"); fi
@@ -96,10 +97,17 @@ for name in "${programs[@]}"; do
     "$(ratio "${rss_median[$name]}" "${rss_median[floor]}")"
 done
 for peer in "${peers[@]}"; do
+  times=""
+  for ((i = 0; i < starts; ++i)); do
+    times+="$("$probe" --first-paint "$(command -v "$peer")" 2>/dev/null)"$'\n'
+    sleep 1.5
+  done
+  first=$(printf '%s' "$times" | grep . | median)
   read -r c r < <(idle_round "$peer")
-  printf '| %s (peer) | – | – | %.4f | %s | %.1f | %s |\n' "$peer" "$c" \
-    "$(ratio "$c" "${cpu_median[floor]}")" "$(awk -v k="$r" 'BEGIN { print k / 1024 }')" \
-    "$(ratio "$r" "${rss_median[floor]}")"
+  printf '| %s (peer) | %.1f | %s | %.4f | %s | %.1f | %s |\n' "$peer" \
+    "$first" "$(ratio "$first" "${startup_median[floor]}")" \
+    "$c" "$(ratio "$c" "${cpu_median[floor]}")" \
+    "$(awk -v k="$r" 'BEGIN { print k / 1024 }')" "$(ratio "$r" "${rss_median[floor]}")"
   sleep 1.5
 done
 echo

@@ -1,30 +1,37 @@
 // Measures how long a program takes from being started to presenting its
-// first frame with the display box painted: the pixel at (60, 75) of its
-// window turns white.
-//   orvinta_startup PROGRAM        prints the milliseconds
+// first frame: by default the first frame with Orvinta's display box painted
+// (the pixel at (60, 75) of its window turns white); with --first-paint,
+// anything drawn into its first window, for programs of another look.
+//   orvinta_startup [--first-paint] PROGRAM     prints the milliseconds
 #include "process.h"
 #include "x11_driver.h"
 
 #include <iostream>
+#include <string>
 
 int main(int argc, char** argv)
 {
     using namespace std::chrono_literals;
-    if (argc != 2) {
-        std::cerr << "usage: orvinta_startup PROGRAM\n";
+    const bool firstPaint = argc == 3 && std::string(argv[1]) == "--first-paint";
+    if (argc != 2 && !firstPaint) {
+        std::cerr << "usage: orvinta_startup [--first-paint] PROGRAM\n";
         return 2;
     }
     X11Driver x;
     x.WatchNewWindows();
     const auto started = std::chrono::steady_clock::now();
-    ChildProcess program({argv[1]});
-    const XWindow window = x.WaitForPixel(60, 75, sf::Color::White, 30s);
+    ChildProcess program({argv[argc - 1]});
+    const XWindow window =
+        firstPaint ? x.WaitForFirstPaint(30s) : x.WaitForPixel(60, 75, sf::Color::White, 30s);
     const auto painted = std::chrono::steady_clock::now();
     if (window == 0) {
-        std::cerr << "orvinta_startup: no window painted its display box\n";
+        std::cerr << "orvinta_startup: no window was painted\n";
         return 1;
     }
     std::cout << std::chrono::duration<double, std::milli>(painted - started).count() << "\n";
+    // Closed as a window manager would; whatever is still running after
+    // that is ended with the probe.
     x.RequestClose(window);
-    return program.WaitForExit(10s) == 0 ? 0 : 1;
+    program.WaitForExit(5s);
+    return 0;
 }

@@ -283,7 +283,8 @@ bool X11Driver::PixelIs(XWindow window, int x, int y, sf::Color colour)
                .getPixel(static_cast<unsigned int>(x), static_cast<unsigned int>(y)) == colour;
 }
 
-XWindow X11Driver::WaitForPixel(int x, int y, sf::Color colour, std::chrono::milliseconds timeout)
+template <typename Accept>
+XWindow X11Driver::WaitForNewWindow(std::chrono::milliseconds timeout, Accept accept)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -294,21 +295,32 @@ XWindow X11Driver::WaitForPixel(int x, int y, sf::Color colour, std::chrono::mil
         }
         XEvent event;
         XNextEvent(myDisplay, &event);
-        XWindow candidate = 0;
         if (event.type == MapNotify) {
             // Every change to the window from now on is reported.
-            candidate = event.xmap.window;
-            XDamageCreate(myDisplay, candidate, XDamageReportNonEmpty);
+            XDamageCreate(myDisplay, event.xmap.window, XDamageReportNonEmpty);
+            if (accept(event.xmap.window, true)) {
+                return event.xmap.window;
+            }
         } else if (event.type == myDamageEventBase + XDamageNotify) {
             const auto& damage = reinterpret_cast<XDamageNotifyEvent&>(event);
             XDamageSubtract(myDisplay, damage.damage, 0, 0);
-            candidate = damage.drawable;
-        }
-        if (candidate != 0 && PixelIs(candidate, x, y, colour)) {
-            return candidate;
+            if (accept(damage.drawable, false)) {
+                return damage.drawable;
+            }
         }
     }
     return 0;
+}
+
+XWindow X11Driver::WaitForPixel(int x, int y, sf::Color colour, std::chrono::milliseconds timeout)
+{
+    return WaitForNewWindow(timeout,
+                            [&](XWindow window, bool) { return PixelIs(window, x, y, colour); });
+}
+
+XWindow X11Driver::WaitForFirstPaint(std::chrono::milliseconds timeout)
+{
+    return WaitForNewWindow(timeout, [](XWindow, bool mapped) { return !mapped; });
 }
 
 void X11Driver::WatchFrames(XWindow window)

@@ -54,6 +54,9 @@ public:
     // The first newly mapped window whose pixel (x, y) shows the colour, as
     // soon as it does; 0 on timeout.
     XWindow WaitForPixel(int x, int y, sf::Color colour, std::chrono::milliseconds timeout);
+    // The first newly mapped window as soon as anything is drawn into it;
+    // 0 on timeout.
+    XWindow WaitForFirstPaint(std::chrono::milliseconds timeout);
 
     // Starts counting the frames presented into the window.
     void WatchFrames(XWindow window);
@@ -65,6 +68,10 @@ private:
     unsigned int KeycodeFor(unsigned long keysym);
     sf::Image CaptureDrawable(unsigned long drawable, unsigned int width, unsigned int height);
     bool PixelIs(XWindow window, int x, int y, sf::Color colour);
+    // Follows new windows and what is drawn into them until the predicate
+    // accepts one, reporting it as a map (true) or a paint (false).
+    template <typename Accept>
+    XWindow WaitForNewWindow(std::chrono::milliseconds timeout, Accept accept);
     void QueryDamage();
 
     _XDisplay* myDisplay;
