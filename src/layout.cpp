@@ -58,6 +58,8 @@ void AppendShape(sf::VertexArray& batch, const sf::RectangleShape& shape)
 
 // The quads the text itself would draw: each glyph's box around its pen
 // position, one pixel of padding all round, as the library lays them out.
+// Labels are only ever moved, never scaled or turned, so offsets from the
+// pen's window position are window offsets too.
 void AppendText(sf::VertexArray& batch, const sf::Text& text)
 {
     const sf::Font& font = *text.getFont();
@@ -151,6 +153,7 @@ void Calculator::BatchStaticScene()
         }
     }
     AppendShape(myStaticShapes, myDisplayBox);
+    // Every label has the same character size, so one glyph page serves all.
     myLabelTexture = &myFont.getTexture(30);
 }
 
