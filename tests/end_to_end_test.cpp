@@ -15,7 +15,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -105,17 +104,10 @@ protected:
         x.Focus(window);
     }
 
-    // Polls the window until its display matches, or time runs out.
+    // Whether the display comes to show this sign and number.
     bool Shows(const Expected& expected)
     {
-        const sf::Image& reference = myReferences.at(expected);
-        for (auto waited = 0ms; waited < 3s; waited += 20ms) {
-            if (SameImage(DisplayStripOf(x.Capture(window)), reference)) {
-                return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return WaitForDisplayStrip(x, window, myReferences.at(expected));
     }
 
     void Press(const std::string& label, Input input)

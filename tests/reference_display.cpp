@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -63,6 +64,18 @@ sf::Image ReferenceDisplayStrip(const std::string& sign, const std::string& numb
 
     target.display();
     return DisplayStripOf(target.getTexture().copyToImage());
+}
+
+bool WaitForDisplayStrip(X11Driver& x, XWindow window, const sf::Image& reference)
+{
+    using namespace std::chrono_literals;
+    for (auto waited = 0ms; waited < 3s; waited += 20ms) {
+        if (SameImage(DisplayStripOf(x.Capture(window)), reference)) {
+            return true;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
 }
 
 sf::Image DisplayStripOf(const sf::Image& window)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "x11_driver.h"
+
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Rect.hpp>
 
@@ -15,6 +17,10 @@ const sf::IntRect kDisplayStrip(44, 44, 432, 62);
 // glyphs start at x = 70 (anchored on "+"), the number's end at x = 445, both
 // centred on y = 70. Written apart from the program's drawing code.
 sf::Image ReferenceDisplayStrip(const std::string& sign, const std::string& number);
+
+// Polls the window for up to three seconds until its display strip equals the
+// reference: a running program shows a press a frame or two later.
+bool WaitForDisplayStrip(X11Driver& x, XWindow window, const sf::Image& reference);
 
 // The display strip cut out of a capture of the whole window.
 sf::Image DisplayStripOf(const sf::Image& window);

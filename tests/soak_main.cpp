@@ -39,17 +39,6 @@ long WaitForFrames(X11Driver& x, long frames)
     return seen;
 }
 
-bool Shows(X11Driver& x, XWindow window, const sf::Image& reference)
-{
-    for (auto waited = 0ms; waited < 3s; waited += 20ms) {
-        if (SameImage(DisplayStripOf(x.Capture(window)), reference)) {
-            return true;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,7 +74,7 @@ int main(int argc, char** argv)
     for (const unsigned long key : {XK_1, XK_2, XK_KP_Add, XK_3, XK_Return}) {
         x.TapKey(key);
     }
-    const bool calculates = Shows(x, window, fifteen);
+    const bool calculates = WaitForDisplayStrip(x, window, fifteen);
     x.RequestClose(window);
     const std::optional<int> status = orvinta.WaitForExit(10s);
 
