@@ -71,17 +71,20 @@ XWindow X11Driver::FindByTitle(XWindow parent, const std::string& title)
     return found;
 }
 
+bool X11Driver::IsShown(XWindow window)
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(myDisplay, window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
 XWindow X11Driver::WaitForWindow(const std::string& title, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
         const Window window = FindByTitle(DefaultRootWindow(myDisplay), title);
-        if (window != 0) {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(myDisplay, window, &attributes) &&
-                attributes.map_state == IsViewable) {
-                return window;
-            }
+        if (window != 0 && IsShown(window)) {
+            return window;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -91,9 +94,7 @@ XWindow X11Driver::WaitForWindow(const std::string& title, std::chrono::millisec
 void X11Driver::WaitUntilViewable(XWindow window)
 {
     for (int attempt = 0; attempt < 500; ++attempt) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(myDisplay, window, &attributes) &&
-            attributes.map_state == IsViewable) {
+        if (IsShown(window)) {
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

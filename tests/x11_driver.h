@@ -66,6 +66,7 @@ public:
 private:
     XWindow FindByTitle(XWindow root, const std::string& title);
     unsigned int KeycodeFor(unsigned long keysym);
+    bool IsShown(XWindow window);
     sf::Image CaptureDrawable(unsigned long drawable, unsigned int width, unsigned int height);
     bool PixelIs(XWindow window, int x, int y, sf::Color colour);
     // Follows new windows and what is drawn into them until the predicate
