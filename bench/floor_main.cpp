@@ -2,6 +2,7 @@
 // size, style and context settings that each pass clears to the same blue,
 // draws one outlined box and one text in the same font, presents and sleeps.
 #include "embedded_font.h"
+#include "sfml_adapter.h"
 
 #include <SFML/Graphics.hpp>
 
@@ -11,26 +12,25 @@
 int main()
 {
     sf::Font font;
-    if (!font.loadFromMemory(kEmbeddedFont, kEmbeddedFontSize)) {
+    if (!Sfml::LoadFontFromMemory(font, kEmbeddedFont, kEmbeddedFontSize)) {
         std::cerr << "orvinta_floor: the built-in font could not be loaded\n";
         return EXIT_FAILURE;
     }
-    sf::RenderWindow window(sf::VideoMode(520, 520, 32), "Orvinta", sf::Style::Close,
-                            sf::ContextSettings(24, 8, 0));
+    sf::RenderWindow window;
+    Sfml::OpenFixedWindow(window, 520, 520, 32, "Orvinta", sf::ContextSettings{24, 8, 0});
 
-    sf::RectangleShape box(sf::Vector2f(420, 50));
-    box.setPosition(50, 50);
+    sf::RectangleShape box({420, 50});
+    box.setPosition({50, 50});
     box.setOutlineThickness(3);
     box.setOutlineColor(sf::Color::Black);
-    sf::Text text("0", font, 40);
+    sf::Text text = Sfml::MakeText(font, "0", 40);
     text.setFillColor(sf::Color::Black);
-    text.setPosition(420, 50);
+    text.setPosition({420, 50});
 
     bool running = true;
     while (running) {
-        sf::Event event;
-        while (window.pollEvent(event)) {
-            if (event.type == sf::Event::Closed) {
+        while (const std::optional<Sfml::InputEvent> event = Sfml::PollEvent(window)) {
+            if (event->kind == Sfml::InputEvent::Kind::Closed) {
                 running = false;
             }
         }

@@ -1,6 +1,6 @@
 // Writes the program's icon as a PNG file at build time.
 //   orvinta_make_icon SIZE OUTPUT.png
-#include "layout.h"
+#include "icon.h"
 
 #include <iostream>
 #include <string>

@@ -21,7 +21,7 @@ constexpr int NoOperation = 255;
 } // namespace ButtonCode
 
 // A button is only a picture: which code a click sends is decided by the hit
-// test, not by this record.
+// test, not by this record. The label is made with its font (see MakeText).
 struct Button {
     sf::RectangleShape Shape;
     sf::Text Label;

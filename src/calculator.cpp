@@ -1,20 +1,20 @@
 #include "calculator.h"
 
 #include "embedded_font.h"
+#include "icon.h"
 #include "layout.h"
+#include "sfml_adapter.h"
 
 #include <SFML/System/Sleep.hpp>
-#include <SFML/Window/Event.hpp>
 
-#include <algorithm>
 #include <iostream>
 #include <string_view>
 
 Calculator::Calculator()
-    : myFontLoaded(myFont.loadFromMemory(kEmbeddedFont, kEmbeddedFontSize)),
-      myStaticShapes(sf::Triangles),
-      myStaticLabels(sf::Triangles),
-      myLabelTexture(nullptr),
+    : myFontLoaded(Sfml::LoadFontFromMemory(myFont, kEmbeddedFont, kEmbeddedFontSize)),
+      myDisplayText(Sfml::MakeText(myFont)),
+      mySignText(Sfml::MakeText(myFont)),
+      myStaticShapes(sf::PrimitiveType::Triangles),
       myFirstOperand(0),
       mySecondOperand(0),
       myPointEntered(false),
@@ -30,43 +30,41 @@ Calculator::Calculator()
         std::cerr << "orvinta: the built-in font could not be loaded\n";
         return;
     }
-    myWindow.create(sf::VideoMode(520, 520, 32), "Orvinta", sf::Style::Close,
-                    sf::ContextSettings(24, 8, 0));
+    Sfml::OpenFixedWindow(myWindow, 520, 520, 32, "Orvinta", sf::ContextSettings{24, 8, 0});
     // Without a window the frame loop would never see a close event.
     if (!IsReady()) {
         std::cerr << "orvinta: the window could not be opened\n";
         return;
     }
-    const sf::Image icon = DrawIcon(64);
-    myWindow.setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
+    Sfml::SetIcon(myWindow, DrawIcon(64));
     SetUpDisplayPanel();
     BuildButtons();
-    BatchStaticScene();
+    BatchStaticShapes();
 }
 
 bool Calculator::IsReady() const
 {
-    return myFontLoaded && myWindow.isOpen() && myWindow.getSystemHandle() != 0;
+    return myFontLoaded && myWindow.isOpen() && Sfml::NativeHandle(myWindow) != 0;
 }
 
 void Calculator::Run()
 {
+    using Kind = Sfml::InputEvent::Kind;
     bool running = true;
     while (running) {
-        sf::Event event;
-        while (myWindow.pollEvent(event)) {
-            switch (event.type) {
-            case sf::Event::Closed:
+        while (const std::optional<Sfml::InputEvent> event = Sfml::PollEvent(myWindow)) {
+            switch (event->kind) {
+            case Kind::Closed:
                 // Keep draining: presses queued behind the close still count.
                 running = false;
                 break;
-            case sf::Event::KeyPressed:
-                if (const auto code = ButtonForKey(event.key.code)) {
+            case Kind::KeyPressed:
+                if (const auto code = ButtonForKey(event->key)) {
                     PressButton(*code);
                 }
                 break;
-            case sf::Event::MouseButtonPressed:
-                if (const auto code = ButtonAt(event.mouseButton.x, event.mouseButton.y)) {
+            case Kind::MouseButtonPressed:
+                if (const auto code = ButtonAt(event->x, event->y)) {
                     PressButton(*code);
                 }
                 break;
@@ -84,9 +82,15 @@ namespace {
 
 bool SameText(std::string_view text, const sf::String& shown)
 {
-    return text.size() == shown.getSize() &&
-           std::equal(text.begin(), text.end(), shown.begin(),
-                      [](char a, sf::Uint32 b) { return static_cast<unsigned char>(a) == b; });
+    if (text.size() != shown.getSize()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) != shown[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -95,10 +99,14 @@ void Calculator::DrawFrame()
 {
     myWindow.clear(sf::Color(50, 50, 250, 255));
     // The same pixels as drawing each button's shape and label, then the
-    // display box, in turn: nothing in one batch overlaps the other. The
+    // display box, in turn: no label overlaps another button or the box. The
     // shapes are opaque, so blending them would change nothing but the cost.
     myWindow.draw(myStaticShapes, sf::RenderStates(sf::BlendNone));
-    myWindow.draw(myStaticLabels, sf::RenderStates(myLabelTexture));
+    for (const auto* group : {&myKeypadButtons, &myOperatorButtons, &myCommandButtons}) {
+        for (const Button& button : *group) {
+            myWindow.draw(button.Label);
+        }
+    }
     myWindow.draw(mySignText);
     // The number grows leftward: its right edge stays put whatever its
     // length. Its text is rebuilt only when the entry has changed.
@@ -111,36 +119,37 @@ void Calculator::DrawFrame()
 
 std::optional<int> ButtonForKey(sf::Keyboard::Key key)
 {
+    using Key = sf::Keyboard::Key;
     switch (key) {
-    case sf::Keyboard::Num0:
-    case sf::Keyboard::Num1:
-    case sf::Keyboard::Num2:
-    case sf::Keyboard::Num3:
-    case sf::Keyboard::Num4:
-    case sf::Keyboard::Num5:
-    case sf::Keyboard::Num6:
-    case sf::Keyboard::Num7:
-    case sf::Keyboard::Num8:
-    case sf::Keyboard::Num9:
-        return ButtonCode::FirstDigit + (key - sf::Keyboard::Num0);
-    case sf::Keyboard::Comma:
-    case sf::Keyboard::Period:
+    case Key::Num0:
+    case Key::Num1:
+    case Key::Num2:
+    case Key::Num3:
+    case Key::Num4:
+    case Key::Num5:
+    case Key::Num6:
+    case Key::Num7:
+    case Key::Num8:
+    case Key::Num9:
+        return ButtonCode::FirstDigit + (static_cast<int>(key) - static_cast<int>(Key::Num0));
+    case Key::Comma:
+    case Key::Period:
         return ButtonCode::Point;
-    case sf::Keyboard::Equal:
-    case sf::Keyboard::Enter:
+    case Key::Equal:
+    case Key::Enter:
         return ButtonCode::Equals;
-    case sf::Keyboard::PageUp:
-    case sf::Keyboard::PageDown:
-    case sf::Keyboard::End:
-    case sf::Keyboard::Home:
+    case Key::PageUp:
+    case Key::PageDown:
+    case Key::End:
+    case Key::Home:
         return ButtonCode::ToggleSign;
-    case sf::Keyboard::Add:
+    case Key::Add:
         return ButtonCode::Add;
-    case sf::Keyboard::Subtract:
+    case Key::Subtract:
         return ButtonCode::Subtract;
-    case sf::Keyboard::Multiply:
+    case Key::Multiply:
         return ButtonCode::Multiply;
-    case sf::Keyboard::Divide:
+    case Key::Divide:
         return ButtonCode::Divide;
     default:
         return std::nullopt;

@@ -21,8 +21,8 @@ public:
     Calculator(const Calculator&) = delete;
     Calculator& operator=(const Calculator&) = delete;
 
-    // False when the font or the window could not be set up; the reason has
-    // already been written to stderr.
+    // False when the display, the font or the window could not be set up;
+    // the reason has already been written to stderr.
     bool IsReady() const;
 
     // The frame loop: returns after the frame in which the window was closed.
@@ -37,7 +37,7 @@ private:
 
     void SetUpDisplayPanel();
     void BuildButtons();
-    void BatchStaticScene();
+    void BatchStaticShapes();
     void DrawFrame();
     long double EntryValue() const;
     void EmptyEntry();
@@ -52,12 +52,9 @@ private:
     sf::RectangleShape myDisplayBox;
     sf::Text myDisplayText;
     sf::Text mySignText;
-    // The buttons and the display box never change after set-up, so they are
-    // drawn from two batches built from them: every shape in one vertex
-    // array, every label glyph in another.
+    // The buttons' rectangles and the display box never change after set-up,
+    // so they are drawn from one vertex array built from them.
     sf::VertexArray myStaticShapes;
-    sf::VertexArray myStaticLabels;
-    const sf::Texture* myLabelTexture;
     long double myFirstOperand;
     long double mySecondOperand;
     bool myPointEntered;

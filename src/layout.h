@@ -2,7 +2,6 @@
 
 #include "button.h"
 
-#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Text.hpp>
 
 #include <array>
@@ -32,9 +31,9 @@ constexpr std::array<ButtonPlace, 12> kKeypadPlaces{{
     {"7", 7, 50, 150, 60, 60},
     {"8", 8, 140, 150, 60, 60},
     {"9", 9, 230, 150, 60, 60},
-    {"4", 4, 50, ButtonCode::Add, 60, 60},
-    {"5", 5, 140, ButtonCode::Add, 60, 60},
-    {"6", 6, 230, ButtonCode::Add, 60, 60},
+    {"4", 4, 50, 240, 60, 60},
+    {"5", 5, 140, 240, 60, 60},
+    {"6", 6, 230, 240, 60, 60},
     {"1", 1, 50, 330, 60, 60},
     {"2", 2, 140, 330, 60, 60},
     {"3", 3, 230, 330, 60, 60},
@@ -45,7 +44,7 @@ constexpr std::array<ButtonPlace, 12> kKeypadPlaces{{
 
 constexpr std::array<ButtonPlace, 4> kOperatorPlaces{{
     {"+", ButtonCode::Add, 320, 150, 60, 60},
-    {"-", ButtonCode::Subtract, 320, ButtonCode::Add, 60, 60},
+    {"-", ButtonCode::Subtract, 320, 240, 60, 60},
     {"x", ButtonCode::Multiply, 320, 330, 60, 60},
     {"/", ButtonCode::Divide, 320, 420, 60, 60},
 }};
@@ -66,9 +65,3 @@ std::optional<int> ButtonAt(int x, int y);
 // bounding box, rounded to whole pixels so the glyphs stay sharp. SFML's text
 // bounds do not start at the origin, so their left and top are included.
 void AnchorText(sf::Text& text, float fx, float fy);
-
-// The program's icon at size x size pixels, drawn by code in the calculator's
-// own look: the blue field, the white display strip, and the grey, amber and
-// red keys. The window uses it, and the build turns it into the icon file
-// that desktop menus show.
-sf::Image DrawIcon(unsigned int size);

@@ -3,6 +3,7 @@
 #include "calculator.h"
 #include "key_sequence.h"
 #include "layout.h"
+#include "sfml_adapter.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Texture.hpp>
@@ -30,7 +31,7 @@ struct CalculatorProbe {
 
     static sf::WindowHandle WindowId(const Calculator& calculator)
     {
-        return calculator.myWindow.getSystemHandle();
+        return Sfml::NativeHandle(calculator.myWindow);
     }
 
     static const std::vector<Button>& Keypad(const Calculator& c) { return c.myKeypadButtons; }
@@ -69,7 +70,9 @@ private:
     static sf::Image BackBuffer(Calculator& calculator)
     {
         sf::Texture texture;
-        texture.create(520, 520);
+        if (!Sfml::ResizeTexture(texture, 520, 520)) {
+            return {};
+        }
         texture.update(calculator.myWindow);
         return texture.copyToImage();
     }

@@ -7,9 +7,9 @@
 
 TEST(KeyTable, MapsEveryListedKey)
 {
-    using K = sf::Keyboard;
+    using K = sf::Keyboard::Key;
     const struct {
-        K::Key key;
+        K key;
         int code;
     } rows[] = {
         {K::Num0, 0},       {K::Num1, 1},     {K::Num2, 2},    {K::Num3, 3},    {K::Num4, 4},
@@ -26,11 +26,11 @@ TEST(KeyTable, MapsEveryListedKey)
 
 TEST(KeyTable, OtherKeysSendNothing)
 {
-    using K = sf::Keyboard;
-    const K::Key keys[] = {K::Numpad0, K::Numpad5,   K::Numpad9, K::Hyphen, K::Slash,
-                           K::Escape,  K::Backspace, K::Delete,  K::C,      K::Space,
-                           K::LShift,  K::RControl,  K::LAlt,    K::Insert, K::Unknown};
-    for (const K::Key key : keys) {
+    using K = sf::Keyboard::Key;
+    const K keys[] = {K::Numpad0, K::Numpad5,   K::Numpad9, K::Hyphen, K::Slash,
+                      K::Escape,  K::Backspace, K::Delete,  K::C,      K::Space,
+                      K::LShift,  K::RControl,  K::LAlt,    K::Insert, K::Unknown};
+    for (const K key : keys) {
         SCOPED_TRACE(static_cast<int>(key));
         EXPECT_EQ(ButtonForKey(key), std::nullopt);
     }

@@ -1,6 +1,7 @@
 #include "reference_display.h"
 
 #include "embedded_font.h"
+#include "sfml_adapter.h"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -17,7 +18,7 @@ const sf::Font& Font()
 {
     static const sf::Font font = [] {
         sf::Font loaded;
-        if (!loaded.loadFromMemory(kEmbeddedFont, kEmbeddedFontSize)) {
+        if (!Sfml::LoadFontFromMemory(loaded, kEmbeddedFont, kEmbeddedFontSize)) {
             throw std::runtime_error("cannot load the embedded font");
         }
         return loaded;
@@ -27,7 +28,7 @@ const sf::Font& Font()
 
 sf::Text BlackText(const std::string& string)
 {
-    sf::Text text(string, Font(), 40);
+    sf::Text text = Sfml::MakeText(Font(), string, 40);
     text.setFillColor(sf::Color::Black);
     return text;
 }
@@ -37,29 +38,30 @@ sf::Text BlackText(const std::string& string)
 sf::Image ReferenceDisplayStrip(const std::string& sign, const std::string& number)
 {
     sf::RenderTexture target;
-    if (!target.create(520, 520)) {
+    if (!Sfml::ResizeRenderTexture(target, 520, 520)) {
         throw std::runtime_error("cannot create an off-screen render target");
     }
     target.clear(sf::Color(50, 50, 250));
 
-    sf::RectangleShape box(sf::Vector2f(420, 50));
-    box.setPosition(50, 50);
+    sf::RectangleShape box({420, 50});
+    box.setPosition({50, 50});
     box.setOutlineThickness(3);
     box.setOutlineColor(sf::Color::Black);
     target.draw(box);
 
     sf::Text signText = BlackText("+");
     const sf::FloatRect plus = signText.getLocalBounds();
-    signText.setOrigin(std::round(plus.left), std::round(plus.top + plus.height / 2));
+    const sf::Vector2f plusCorner = Sfml::Position(plus), plusSize = Sfml::Size(plus);
+    signText.setOrigin({std::round(plusCorner.x), std::round(plusCorner.y + plusSize.y / 2)});
     signText.setString(sign);
-    signText.setPosition(70, 70);
+    signText.setPosition({70, 70});
     target.draw(signText);
 
     sf::Text numberText = BlackText(number);
     const sf::FloatRect bounds = numberText.getLocalBounds();
-    numberText.setOrigin(std::round(bounds.left + bounds.width),
-                         std::round(bounds.top + bounds.height / 2));
-    numberText.setPosition(445, 70);
+    const sf::Vector2f corner = Sfml::Position(bounds), size = Sfml::Size(bounds);
+    numberText.setOrigin({std::round(corner.x + size.x), std::round(corner.y + size.y / 2)});
+    numberText.setPosition({445, 70});
     target.draw(numberText);
 
     target.display();
@@ -80,10 +82,10 @@ bool WaitForDisplayStrip(X11Driver& x, XWindow window, const sf::Image& referenc
 
 sf::Image DisplayStripOf(const sf::Image& window)
 {
-    sf::Image strip;
-    strip.create(static_cast<unsigned>(kDisplayStrip.width),
-                 static_cast<unsigned>(kDisplayStrip.height));
-    strip.copy(window, 0, 0, kDisplayStrip);
+    const sf::Vector2i size = Sfml::Size(kDisplayStrip);
+    sf::Image strip =
+        Sfml::MakeImage(static_cast<unsigned int>(size.x), static_cast<unsigned int>(size.y));
+    Sfml::CopyImage(strip, window, 0, 0, kDisplayStrip);
     return strip;
 }
 
@@ -92,7 +94,7 @@ std::size_t DifferingPixels(const sf::Image& a, const sf::Image& b)
     std::size_t differing = 0;
     for (unsigned int y = 0; y < a.getSize().y; ++y) {
         for (unsigned int x = 0; x < a.getSize().x; ++x) {
-            differing += a.getPixel(x, y) != b.getPixel(x, y);
+            differing += Sfml::PixelAt(a, x, y) != Sfml::PixelAt(b, x, y);
         }
     }
     return differing;

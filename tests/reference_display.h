@@ -10,7 +10,7 @@
 
 // The part of the window that shows the display: the white box with its
 // outline, the sign and the number.
-const sf::IntRect kDisplayStrip(44, 44, 432, 62);
+const sf::IntRect kDisplayStrip({44, 44}, {432, 62});
 
 // How the display strip must look with this sign and number, rendered
 // off-screen with the program's font by the display's own rules: the sign's

@@ -3,6 +3,7 @@
 #include "key_sequence.h"
 #include "layout.h"
 #include "reference_display.h"
+#include "sfml_adapter.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ Box InkBox(const sf::Image& image, int x0, int y0, int x1, int y1, Predicate isI
     Box box;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            if (!isInk(image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y)))) {
+            if (!isInk(Sfml::PixelAt(image, static_cast<unsigned>(x), static_cast<unsigned>(y)))) {
                 continue;
             }
             if (box.empty) {
@@ -63,7 +64,7 @@ std::string Describe(sf::Color c)
 }
 
 #define EXPECT_PIXEL(image, x, y, colour)                                                          \
-    EXPECT_EQ(Describe((image).getPixel(x, y)), Describe(colour)) << "at " << (x) << ", " << (y)
+    EXPECT_EQ(Describe(Sfml::PixelAt(image, x, y)), Describe(colour)) << "at " << (x) << ", " << (y)
 
 class Screen : public ::testing::Test {
 protected:
@@ -192,13 +193,13 @@ TEST_F(Screen, EveryDrawnButtonIsExactlyItsClickRegion)
          {&CalculatorProbe::Keypad(calculator), &CalculatorProbe::Operators(calculator),
           &CalculatorProbe::Commands(calculator)}) {
         for (const Button& button : *group) {
-            const std::string label = button.Label.getString();
+            const std::string label = button.Label.getString().toAnsiString();
             SCOPED_TRACE("button " + label);
             const std::optional<int> code = CodesFor(label).front();
-            const sf::FloatRect drawn(button.Shape.getPosition(), button.Shape.getSize());
-            const int left = static_cast<int>(drawn.left), top = static_cast<int>(drawn.top);
-            const int right = static_cast<int>(drawn.left + drawn.width);
-            const int bottom = static_cast<int>(drawn.top + drawn.height);
+            const sf::Vector2f corner = button.Shape.getPosition(), size = button.Shape.getSize();
+            const int left = static_cast<int>(corner.x), top = static_cast<int>(corner.y);
+            const int right = static_cast<int>(corner.x + size.x);
+            const int bottom = static_cast<int>(corner.y + size.y);
             for (const auto& [x, y] :
                  {std::pair{left, top}, {right, top}, {left, bottom}, {right, bottom}}) {
                 EXPECT_EQ(ButtonAt(x, y), code) << "at " << x << ", " << y;

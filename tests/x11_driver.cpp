@@ -1,5 +1,7 @@
 #include "x11_driver.h"
 
+#include "sfml_adapter.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -9,6 +11,7 @@
 
 #include <poll.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <thread>
 
@@ -198,17 +201,16 @@ sf::Image X11Driver::CaptureDrawable(unsigned long drawable, unsigned int width,
     const int greenShift = MaskShift(greenMask);
     const int blueShift = MaskShift(blueMask);
     const auto channel = [](unsigned long pixel, unsigned long mask, int shift) {
-        return static_cast<sf::Uint8>((pixel & mask) >> shift);
+        return static_cast<std::uint8_t>((pixel & mask) >> shift);
     };
-    sf::Image result;
-    result.create(width, height);
+    sf::Image result = Sfml::MakeImage(width, height);
     for (unsigned int y = 0; y < height; ++y) {
         for (unsigned int x = 0; x < width; ++x) {
             const unsigned long pixel = XGetPixel(image, static_cast<int>(x), static_cast<int>(y));
-            result.setPixel(x, y,
-                            sf::Color(channel(pixel, redMask, redShift),
-                                      channel(pixel, greenMask, greenShift),
-                                      channel(pixel, blueMask, blueShift)));
+            Sfml::SetPixel(result, x, y,
+                           sf::Color(channel(pixel, redMask, redShift),
+                                     channel(pixel, greenMask, greenShift),
+                                     channel(pixel, blueMask, blueShift)));
         }
     }
     XDestroyImage(image);
@@ -226,7 +228,7 @@ sf::Image X11Driver::WindowIcon(XWindow window)
     if (XGetWindowProperty(myDisplay, window, property, 0, 1 << 20, False, XA_CARDINAL, &type,
                            &format, &count, &remaining, &data) != Success ||
         data == nullptr) {
-        return icon;
+        return WindowIconPixmap(window);
     }
     // Width, height, then one ARGB pixel a value; Xlib hands 32-bit
     // properties over as longs.
@@ -234,19 +236,40 @@ sf::Image X11Driver::WindowIcon(XWindow window)
     if (format == 32 && count >= 2 && count >= 2 + values[0] * values[1]) {
         const auto width = static_cast<unsigned int>(values[0]);
         const auto height = static_cast<unsigned int>(values[1]);
-        icon.create(width, height);
+        icon = Sfml::MakeImage(width, height);
         for (unsigned int y = 0; y < height; ++y) {
             for (unsigned int x = 0; x < width; ++x) {
                 const unsigned long argb = values[2 + y * width + x];
-                icon.setPixel(
-                    x, y,
-                    sf::Color(static_cast<sf::Uint8>(argb >> 16), static_cast<sf::Uint8>(argb >> 8),
-                              static_cast<sf::Uint8>(argb), static_cast<sf::Uint8>(argb >> 24)));
+                Sfml::SetPixel(icon, x, y,
+                               sf::Color(static_cast<std::uint8_t>(argb >> 16),
+                                         static_cast<std::uint8_t>(argb >> 8),
+                                         static_cast<std::uint8_t>(argb),
+                                         static_cast<std::uint8_t>(argb >> 24)));
             }
         }
     }
     XFree(data);
     return icon;
+}
+
+// Without a window manager that announces EWMH support, SFML 3 gives the icon
+// only as the pixmap in the window's WM_HINTS.
+sf::Image X11Driver::WindowIconPixmap(XWindow window)
+{
+    XWMHints* hints = XGetWMHints(myDisplay, window);
+    if (hints == nullptr) {
+        return {};
+    }
+    const Pixmap pixmap = (hints->flags & IconPixmapHint) != 0 ? hints->icon_pixmap : 0;
+    XFree(hints);
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (pixmap == 0 ||
+        !XGetGeometry(myDisplay, pixmap, &root, &x, &y, &width, &height, &border, &depth)) {
+        return {};
+    }
+    return CaptureDrawable(pixmap, width, height);
 }
 
 unsigned long X11Driver::PreserveContents(XWindow window)
@@ -279,9 +302,10 @@ bool X11Driver::PixelIs(XWindow window, int x, int y, sf::Color colour)
         attributes.map_state != IsViewable || attributes.width <= x || attributes.height <= y) {
         return false;
     }
-    return CaptureDrawable(window, static_cast<unsigned int>(x + 1),
-                           static_cast<unsigned int>(y + 1))
-               .getPixel(static_cast<unsigned int>(x), static_cast<unsigned int>(y)) == colour;
+    const sf::Image corner =
+        CaptureDrawable(window, static_cast<unsigned int>(x + 1), static_cast<unsigned int>(y + 1));
+    return Sfml::PixelAt(corner, static_cast<unsigned int>(x), static_cast<unsigned int>(y)) ==
+           colour;
 }
 
 template <typename Accept>

@@ -39,8 +39,8 @@ public:
 
     sf::Image Capture(XWindow window);
 
-    // The icon the window gives the window manager (_NET_WM_ICON); an empty
-    // image if it has none.
+    // The icon the window gives the window manager (_NET_WM_ICON, or else
+    // the icon pixmap of its WM_HINTS); an empty image if it has none.
     sf::Image WindowIcon(XWindow window);
 
     // Keeps the window's pixels in a server-side pixmap that outlives the
@@ -66,6 +66,7 @@ public:
 private:
     XWindow FindByTitle(XWindow root, const std::string& title);
     unsigned int KeycodeFor(unsigned long keysym);
+    sf::Image WindowIconPixmap(XWindow window);
     bool IsShown(XWindow window);
     sf::Image CaptureDrawable(unsigned long drawable, unsigned int width, unsigned int height);
     bool PixelIs(XWindow window, int x, int y, sf::Color colour);

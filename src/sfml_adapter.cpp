@@ -1,0 +1,226 @@
+#include "sfml_adapter.h"
+
+#include <SFML/Config.hpp>
+#include <SFML/Window/Event.hpp>
+
+namespace Sfml {
+
+std::string Version()
+{
+    return std::to_string(SFML_VERSION_MAJOR) + "." + std::to_string(SFML_VERSION_MINOR) + "." +
+           std::to_string(SFML_VERSION_PATCH);
+}
+
+#if SFML_VERSION_MAJOR >= 3
+
+bool LoadFontFromMemory(sf::Font& font, const void* data, std::size_t size)
+{
+    return font.openFromMemory(data, size);
+}
+
+sf::Text MakeText(const sf::Font& font, const std::string& string, unsigned int characterSize)
+{
+    return sf::Text(font, string, characterSize);
+}
+
+void OpenFixedWindow(sf::RenderWindow& window, unsigned int width, unsigned int height,
+                     unsigned int bitsPerPixel, const std::string& title,
+                     const sf::ContextSettings& settings)
+{
+    window.create(sf::VideoMode({width, height}, bitsPerPixel), title, sf::Style::Close,
+                  sf::State::Windowed, settings);
+}
+
+sf::WindowHandle NativeHandle(const sf::Window& window)
+{
+    return window.getNativeHandle();
+}
+
+void SetIcon(sf::Window& window, const sf::Image& icon)
+{
+    window.setIcon(icon.getSize(), icon.getPixelsPtr());
+}
+
+sf::Vector2f Position(const sf::FloatRect& rect)
+{
+    return rect.position;
+}
+
+sf::Vector2f Size(const sf::FloatRect& rect)
+{
+    return rect.size;
+}
+
+sf::Vector2i Position(const sf::IntRect& rect)
+{
+    return rect.position;
+}
+
+sf::Vector2i Size(const sf::IntRect& rect)
+{
+    return rect.size;
+}
+
+sf::Image MakeImage(unsigned int width, unsigned int height, sf::Color fill)
+{
+    return sf::Image({width, height}, fill);
+}
+
+sf::Color PixelAt(const sf::Image& image, unsigned int x, unsigned int y)
+{
+    return image.getPixel({x, y});
+}
+
+void SetPixel(sf::Image& image, unsigned int x, unsigned int y, sf::Color colour)
+{
+    image.setPixel({x, y}, colour);
+}
+
+void CopyImage(sf::Image& target, const sf::Image& source, unsigned int x, unsigned int y,
+               const sf::IntRect& sourceRect)
+{
+    // A rectangle that does not fit is clipped; nothing else can fail.
+    static_cast<void>(target.copy(source, {x, y}, sourceRect));
+}
+
+bool ResizeTexture(sf::Texture& texture, unsigned int width, unsigned int height)
+{
+    return texture.resize({width, height});
+}
+
+bool ResizeRenderTexture(sf::RenderTexture& target, unsigned int width, unsigned int height)
+{
+    return target.resize({width, height});
+}
+
+std::optional<InputEvent> PollEvent(sf::Window& window)
+{
+    const std::optional<sf::Event> event = window.pollEvent();
+    if (!event) {
+        return std::nullopt;
+    }
+    InputEvent input;
+    if (event->is<sf::Event::Closed>()) {
+        input.kind = InputEvent::Kind::Closed;
+    } else if (const auto* key = event->getIf<sf::Event::KeyPressed>()) {
+        input.kind = InputEvent::Kind::KeyPressed;
+        input.key = key->code;
+    } else if (const auto* click = event->getIf<sf::Event::MouseButtonPressed>()) {
+        input.kind = InputEvent::Kind::MouseButtonPressed;
+        input.x = click->position.x;
+        input.y = click->position.y;
+    }
+    return input;
+}
+
+#else
+
+bool LoadFontFromMemory(sf::Font& font, const void* data, std::size_t size)
+{
+    return font.loadFromMemory(data, size);
+}
+
+sf::Text MakeText(const sf::Font& font, const std::string& string, unsigned int characterSize)
+{
+    return sf::Text(string, font, characterSize);
+}
+
+void OpenFixedWindow(sf::RenderWindow& window, unsigned int width, unsigned int height,
+                     unsigned int bitsPerPixel, const std::string& title,
+                     const sf::ContextSettings& settings)
+{
+    window.create(sf::VideoMode(width, height, bitsPerPixel), title, sf::Style::Close, settings);
+}
+
+sf::WindowHandle NativeHandle(const sf::Window& window)
+{
+    return window.getSystemHandle();
+}
+
+void SetIcon(sf::Window& window, const sf::Image& icon)
+{
+    window.setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
+}
+
+sf::Vector2f Position(const sf::FloatRect& rect)
+{
+    return {rect.left, rect.top};
+}
+
+sf::Vector2f Size(const sf::FloatRect& rect)
+{
+    return {rect.width, rect.height};
+}
+
+sf::Vector2i Position(const sf::IntRect& rect)
+{
+    return {rect.left, rect.top};
+}
+
+sf::Vector2i Size(const sf::IntRect& rect)
+{
+    return {rect.width, rect.height};
+}
+
+sf::Image MakeImage(unsigned int width, unsigned int height, sf::Color fill)
+{
+    sf::Image image;
+    image.create(width, height, fill);
+    return image;
+}
+
+sf::Color PixelAt(const sf::Image& image, unsigned int x, unsigned int y)
+{
+    return image.getPixel(x, y);
+}
+
+void SetPixel(sf::Image& image, unsigned int x, unsigned int y, sf::Color colour)
+{
+    image.setPixel(x, y, colour);
+}
+
+void CopyImage(sf::Image& target, const sf::Image& source, unsigned int x, unsigned int y,
+               const sf::IntRect& sourceRect)
+{
+    target.copy(source, x, y, sourceRect);
+}
+
+bool ResizeTexture(sf::Texture& texture, unsigned int width, unsigned int height)
+{
+    return texture.create(width, height);
+}
+
+bool ResizeRenderTexture(sf::RenderTexture& target, unsigned int width, unsigned int height)
+{
+    return target.create(width, height);
+}
+
+std::optional<InputEvent> PollEvent(sf::Window& window)
+{
+    sf::Event event;
+    if (!window.pollEvent(event)) {
+        return std::nullopt;
+    }
+    InputEvent input;
+    switch (event.type) {
+    case sf::Event::Closed:
+        input.kind = InputEvent::Kind::Closed;
+        break;
+    case sf::Event::KeyPressed:
+        input.kind = InputEvent::Kind::KeyPressed;
+        input.key = event.key.code;
+        break;
+    case sf::Event::MouseButtonPressed:
+        input.kind = InputEvent::Kind::MouseButtonPressed;
+        input.x = event.mouseButton.x;
+        input.y = event.mouseButton.y;
+        break;
+    default:
+        break;
+    }
+    return input;
+}
+
+#endif
+
+} // namespace Sfml

@@ -1,0 +1,71 @@
+#pragma once
+
+// The few SFML operations whose form differs between the 2.5/2.6 and the 3.x
+// interfaces, each given one form here. Everything else the program uses is
+// written the same way on every release; only sfml_adapter.cpp knows which
+// release it was built against.
+
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Text.hpp>
+#include <SFML/Graphics/Texture.hpp>
+#include <SFML/Window/Keyboard.hpp>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace Sfml {
+
+// The version of SFML the program was built against, e.g. "3.1.0".
+std::string Version();
+
+bool LoadFontFromMemory(sf::Font& font, const void* data, std::size_t size);
+
+// SFML 3 texts cannot exist without a font, so every text is made with one.
+sf::Text MakeText(const sf::Font& font, const std::string& string = "",
+                  unsigned int characterSize = 30);
+
+// Opens a window with a title bar and a close button: no resizing, never
+// full screen.
+void OpenFixedWindow(sf::RenderWindow& window, unsigned int width, unsigned int height,
+                     unsigned int bitsPerPixel, const std::string& title,
+                     const sf::ContextSettings& settings);
+
+// The window's handle on the windowing system, 0 when it has none.
+sf::WindowHandle NativeHandle(const sf::Window& window);
+
+void SetIcon(sf::Window& window, const sf::Image& icon);
+
+// A rectangle's corner and size, whatever the release calls its members.
+sf::Vector2f Position(const sf::FloatRect& rect);
+sf::Vector2f Size(const sf::FloatRect& rect);
+sf::Vector2i Position(const sf::IntRect& rect);
+sf::Vector2i Size(const sf::IntRect& rect);
+
+sf::Image MakeImage(unsigned int width, unsigned int height, sf::Color fill = sf::Color::Black);
+sf::Color PixelAt(const sf::Image& image, unsigned int x, unsigned int y);
+void SetPixel(sf::Image& image, unsigned int x, unsigned int y, sf::Color colour);
+// Copies the source's rectangle into the target, its top-left corner at (x, y).
+void CopyImage(sf::Image& target, const sf::Image& source, unsigned int x, unsigned int y,
+               const sf::IntRect& sourceRect);
+
+bool ResizeTexture(sf::Texture& texture, unsigned int width, unsigned int height);
+bool ResizeRenderTexture(sf::RenderTexture& target, unsigned int width, unsigned int height);
+
+// The input the frame loop listens to, in one form for every release.
+struct InputEvent {
+    enum class Kind { Closed, KeyPressed, MouseButtonPressed, Other };
+    Kind kind = Kind::Other;
+    sf::Keyboard::Key key = sf::Keyboard::Key::Unknown; // for KeyPressed
+    int x = 0;                                          // for MouseButtonPressed
+    int y = 0;
+};
+
+// The oldest pending event, if any is queued.
+std::optional<InputEvent> PollEvent(sf::Window& window);
+
+} // namespace Sfml
