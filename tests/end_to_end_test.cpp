@@ -323,11 +323,25 @@ TEST_F(RunningOrvinta, SurvivesAStormOfInputAndStillCalculates)
     EXPECT_TRUE(Shows({"+", "15"}));
 }
 
-TEST(WithoutADisplay, TheProgramFailsLoudlyInsteadOfHanging)
+// Where no X display can be reached the program says so and ends with
+// status 1, instead of aborting inside the graphics library.
+TEST(WithoutADisplay, TheProgramSaysWhyAndEndsWithStatusOne)
 {
-    ChildProcess orvinta({ORVINTA_BINARY}, {"DISPLAY=:9876"});
-    const std::optional<int> status = orvinta.WaitForExit(20s);
-    ASSERT_TRUE(status.has_value()) << "still running with no display";
-    EXPECT_NE(*status, 0);
-    EXPECT_FALSE(orvinta.Stderr().empty());
+    const struct {
+        const char* display; // nullptr: DISPLAY unset
+        const char* message;
+    } cases[] = {
+        {":9876", "cannot open the X display \":9876\""},
+        {nullptr, "DISPLAY is not set"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.display ? row.display : "DISPLAY unset");
+        ChildProcess orvinta({ORVINTA_BINARY},
+                             {row.display ? std::string("DISPLAY=") + row.display : "DISPLAY"});
+        const std::optional<int> status = orvinta.WaitForExit(5s);
+        ASSERT_TRUE(status.has_value()) << "still running after 5 s with no display";
+        EXPECT_EQ(*status, 1);
+        EXPECT_NE(orvinta.Stderr().find(row.message), std::string::npos) << orvinta.Stderr();
+        EXPECT_NE(orvinta.Stderr().find("must name a running X server"), std::string::npos);
+    }
 }

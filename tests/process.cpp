@@ -38,7 +38,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& command,
             environment.push_back(variable);
         }
     }
-    environment.insert(environment.end(), environmentOverrides.begin(), environmentOverrides.end());
+    for (const std::string& override : environmentOverrides) {
+        if (override.find('=') != std::string::npos) {
+            environment.push_back(override);
+        }
+    }
     std::vector<char*> envp;
     for (std::string& variable : environment) {
         envp.push_back(variable.data());

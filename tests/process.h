@@ -8,8 +8,8 @@
 #include <vector>
 
 // A child process started from a command line (the program's path first),
-// with its own environment overrides; killed when the object goes if it is
-// still running.
+// with its own environment overrides ("NAME=value" sets a variable, a bare
+// "NAME" removes it); killed when the object goes if it is still running.
 class ChildProcess {
 public:
     explicit ChildProcess(const std::vector<std::string>& command,

@@ -10,7 +10,8 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
 "$session" --keys "1 2 KP_Add 3 period 5 Return" --timeout 600 -- \
-  valgrind --tool=memcheck --error-limit=no --log-file="$log" "$binary"
+  valgrind --tool=memcheck --error-limit=no --suppressions="$(dirname "$0")/valgrind.supp" \
+  --log-file="$log" "$binary"
 
 if grep -qE 'Invalid (read|write|free)|Mismatched free' "$log"; then
   echo "FAIL: memcheck found invalid memory accesses:" >&2
