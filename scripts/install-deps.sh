@@ -1,17 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Orvinta
-# need, and only those that are missing.
+# Installs the Debian packages that building and running Orvinta need, and
+# with --tests those that its tests need too; only those that are missing.
+#   install-deps.sh [--tests]
 set -euo pipefail
+
+# Liberation Sans 2 comes from fonts-liberation2 on Debian 12; from Debian 13
+# on, fonts-liberation holds it and fonts-liberation2 is an empty shell.
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+if [[ $codename == bookworm ]]; then
+  font_package=fonts-liberation2
+else
+  font_package=fonts-liberation
+fi
 
 packages=(
   g++ cmake make pkg-config
-  libsfml-dev fonts-liberation2
-  libgtest-dev
-  libx11-dev libxtst-dev libxcomposite-dev libxdamage-dev xvfb
-  strace valgrind
-  clang-format
-  dpkg-dev file desktop-file-utils appstream
+  libsfml-dev libx11-dev "$font_package"
 )
+if [[ ${1:-} == --tests ]]; then
+  packages+=(
+    libgtest-dev
+    libxtst-dev libxcomposite-dev libxdamage-dev xvfb
+    strace valgrind
+    clang-format
+    dpkg-dev file desktop-file-utils appstream lintian devscripts man-db
+  )
+elif [[ $# -ne 0 ]]; then
+  echo "usage: install-deps.sh [--tests]" >&2
+  exit 2
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 frames=${1:-5000}
-scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+scripts/install-deps.sh --tests
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=ON
 cmake --build build --target orvinta orvinta_soak -j "$(nproc)"
 tests/with-xvfb.sh build/tests/orvinta_soak build/orvinta "$frames"

@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a configured build folder and checks what
-# it holds and what it depends on.
-#   package-test.sh BUILD_DIR
+# Builds the Debian package from the source tree, as a packager would, with a
+# maintainer given, and checks what it holds, what it depends on, and that
+# Debian's own tools accept it: lintian --pedantic reports no error and no
+# warning, and hardening-check passes on the packaged program.
+#   package-test.sh SOURCE_DIR
 set -euo pipefail
 
-build=$1
+source_dir=$1
 workdir=$(mktemp -d)
 trap 'rm -rf "$workdir"' EXIT
+maintainer="Orvinta Packaging Test <packaging-test@orvinta.org>"
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$workdir" >"$workdir/cpack.log" 2>&1 || {
-  cat "$workdir/cpack.log" >&2
-  exit 1
+run_logged() {
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 || {
+    cat "$log" >&2
+    exit 1
+  }
 }
-package=$(ls "$workdir"/orvinta_*.deb)
+run_logged "$workdir/configure.log" cmake -S "$source_dir" -B "$workdir/build" \
+  -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=OFF -DORVINTA_MAINTAINER="$maintainer"
+run_logged "$workdir/build.log" cmake --build "$workdir/build" -j "$(nproc)"
+run_logged "$workdir/cpack.log" cpack -G DEB --config "$workdir/build/CPackConfig.cmake" \
+  -B "$workdir/package"
+package=$(ls "$workdir"/package/orvinta_*.deb)
+
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -23,8 +36,11 @@ files=$(dpkg-deb -c "$package" | awk '{ print $6 }' | grep -v '/$' | sort)
 expected=$(sort <<'LIST'
 ./usr/bin/orvinta
 ./usr/share/applications/orvinta.desktop
+./usr/share/doc/orvinta/changelog.gz
+./usr/share/doc/orvinta/copyright
 ./usr/share/icons/hicolor/48x48/apps/orvinta.png
 ./usr/share/icons/hicolor/scalable/apps/orvinta.svg
+./usr/share/man/man1/orvinta.1.gz
 ./usr/share/metainfo/orvinta.metainfo.xml
 LIST
 )
@@ -37,18 +53,78 @@ field() { dpkg-deb -f "$package" "$1"; }
 [[ $(field Package) == orvinta ]] || fail "Package is $(field Package)"
 [[ $(field Section) == utils ]] || fail "Section is $(field Section)"
 [[ $(field Version) =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "Version is $(field Version)"
-[[ -n $(field Maintainer) ]] || fail "no Maintainer"
+[[ $(field Maintainer) == "$maintainer" ]] || fail "Maintainer is $(field Maintainer)"
+
+# Depends must name the package of every SFML library the program was
+# linked against on this system, whichever release that is.
 depends=$(field Depends)
-for library in libsfml-graphics2.5 libsfml-window2.5 libsfml-system2.5 libc6 libstdc++6; do
+sfml_packages=$(ldd "$workdir/build/orvinta" | awk '/libsfml-/ { print $3 }' | xargs -r realpath |
+  xargs -r dpkg -S | cut -d: -f1 | sort -u)
+[[ $(wc -w <<<"$sfml_packages") -ge 3 ]] || fail "found no SFML libraries: $sfml_packages"
+for library in $sfml_packages libc6 libstdc++6; do
   grep -qw -- "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 
-# The menu icon really is 48 x 48: width and height sit in the PNG header.
 dpkg-deb -x "$package" "$workdir/root"
-size=$(od -An -tu1 -j16 -N8 "$workdir/root/usr/share/icons/hicolor/48x48/apps/orvinta.png" | tr -s ' ')
+root=$workdir/root
+
+# The menu icon really is 48 x 48: width and height sit in the PNG header.
+size=$(od -An -tu1 -j16 -N8 "$root/usr/share/icons/hicolor/48x48/apps/orvinta.png" | tr -s ' ')
 [[ $size == " 0 0 0 48 0 0 0 48" ]] || fail "the PNG icon's header gives its size as$size"
+
+# The packaged program is stripped; the build folder's keeps its symbols.
+readelf -S "$root/usr/bin/orvinta" | grep -q '\.symtab' && fail "the packaged program is not stripped"
+readelf -S "$workdir/build/orvinta" | grep -q '\.symtab' || fail "the built program lost its symbols"
+
+# The embedded font may only travel with its notice and licence.
+copyright=$root/usr/share/doc/orvinta/copyright
+for line in "Copyright (c) 2012 Red Hat, Inc. with Reserved Font Name Liberation." \
+  "SIL OPEN FONT LICENSE Version 1.1 - 26 February 2007" \
+  "DEALINGS IN THE FONT SOFTWARE."; do
+  grep -qF -- "$line" "$copyright" || fail "the copyright file lacks: $line"
+done
+
+# Compressed without a name or a time stamp (gzip -9n): header flags and
+# modification time are all zero.
+for compressed in "$root/usr/share/doc/orvinta/changelog.gz" "$root/usr/share/man/man1/orvinta.1.gz"; do
+  header=$(od -An -tu1 -j3 -N5 "$compressed" | tr -s ' ')
+  [[ $header == " 0 0 0 0 0" ]] || fail "$(basename "$compressed") carries a name or a time stamp"
+done
+
+lintian_output=$(lintian --pedantic --display-info "$package" 2>&1) || true
+complaints=$(grep -E '^[EW]:' <<<"$lintian_output" || true)
+if [[ -n "$complaints" ]]; then
+  fail "lintian reports errors or warnings:"
+  echo "$complaints" >&2
+fi
+
+# Every check hardening-check makes must pass, with two exceptions the
+# platform imposes, each accepted by name only where it applies:
+# - control flow protection is marked on a program only when every object
+#   linked into it is marked, so it cannot be had where the C library's own
+#   start files (Scrt1.o) are not;
+# - "only unprotected functions found": the program is built fortified, but
+#   every copy it makes (memcpy, memmove inside std::string) has a size the
+#   compiler cannot know, so no call could be replaced by a checked one.
+hardening_options=()
+if ! readelf -n "$(${CXX:-c++} -print-file-name=Scrt1.o)" | grep -q 'x86 feature: IBT, SHSTK'; then
+  hardening_options+=(--nocfprotection)
+fi
+hardening=$(hardening-check "${hardening_options[@]}" --verbose "$root/usr/bin/orvinta" 2>&1) || {
+  unprotected=$(grep -E '^\s+unprotected:' <<<"$hardening" | awk '{ print $2 }' | sort -u | tr '\n' ' ')
+  if grep -q 'Fortify Source functions: no, only unprotected functions found!' <<<"$hardening" &&
+    [[ $unprotected == "memcpy memmove " || $unprotected == "memcpy " || $unprotected == "memmove " ]]; then
+    hardening=$(hardening-check "${hardening_options[@]}" --nofortify "$root/usr/bin/orvinta" 2>&1) ||
+      fail "hardening-check does not pass:"$'\n'"$hardening"
+  else
+    fail "hardening-check does not pass:"$'\n'"$hardening"
+  fi
+}
 
 if [[ $failures -ne 0 ]]; then
   exit 1
 fi
 echo "PASS: $(basename "$package"): $(wc -l <<<"$files") files; Depends: $depends"
+echo "lintian --pedantic: no error, no warning${lintian_output:+; it says:}"
+[[ -z "$lintian_output" ]] || echo "$lintian_output"
+echo "$hardening"
