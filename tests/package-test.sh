@@ -41,9 +41,12 @@ expected=$(sort <<'LIST'
 ./usr/share/icons/hicolor/48x48/apps/orvinta.png
 ./usr/share/icons/hicolor/scalable/apps/orvinta.svg
 ./usr/share/man/man1/orvinta.1.gz
-./usr/share/metainfo/orvinta.metainfo.xml
+./usr/share/metainfo/org.orvinta.Orvinta.metainfo.xml
 LIST
 )
+if [[ $(. /etc/os-release && echo "${VERSION_CODENAME:-}") != bookworm ]]; then
+  expected=$(sort <<<"$expected"$'\n'"./usr/share/lintian/overrides/orvinta")
+fi
 if [[ "$files" != "$expected" ]]; then
   fail "the package holds other files than expected:"
   diff <(echo "$expected") <(echo "$files") >&2 || true
@@ -91,6 +94,13 @@ for compressed in "$root/usr/share/doc/orvinta/changelog.gz" "$root/usr/share/ma
   [[ $header == " 0 0 0 0 0" ]] || fail "$(basename "$compressed") carries a name or a time stamp"
 done
 
+# lintian's one accepted tag, overridden in the package, stands for exactly
+# the one accepted AppStream warning.
+"$(dirname "$0")/metainfo-test.sh" "$root" >"$workdir/appstream.log" 2>&1 || {
+  fail "the installed AppStream metadata does not validate:"
+  cat "$workdir/appstream.log" >&2
+}
+
 lintian_output=$(lintian --pedantic --display-info "$package" 2>&1) || true
 complaints=$(grep -E '^[EW]:' <<<"$lintian_output" || true)
 if [[ -n "$complaints" ]]; then
@@ -98,17 +108,21 @@ if [[ -n "$complaints" ]]; then
   echo "$complaints" >&2
 fi
 
-# Every check hardening-check makes must pass, with two exceptions the
+# Every check hardening-check makes must pass, with three exceptions the
 # platform imposes, each accepted by name only where it applies:
 # - control flow protection is marked on a program only when every object
 #   linked into it is marked, so it cannot be had where the C library's own
 #   start files (Scrt1.o) are not;
+# - branch protection (-mbranch-protection) exists on arm64 only;
 # - "only unprotected functions found": the program is built fortified, but
 #   every copy it makes (memcpy, memmove inside std::string) has a size the
 #   compiler cannot know, so no call could be replaced by a checked one.
 hardening_options=()
 if ! readelf -n "$(${CXX:-c++} -print-file-name=Scrt1.o)" | grep -q 'x86 feature: IBT, SHSTK'; then
   hardening_options+=(--nocfprotection)
+fi
+if [[ $(uname -m) != aarch64 ]] && hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+  hardening_options+=(--nobranchprotection)
 fi
 hardening=$(hardening-check "${hardening_options[@]}" --verbose "$root/usr/bin/orvinta" 2>&1) || {
   unprotected=$(grep -E '^\s+unprotected:' <<<"$hardening" | awk '{ print $2 }' | sort -u | tr '\n' ' ')
