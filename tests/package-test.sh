@@ -76,8 +76,8 @@ size=$(od -An -tu1 -j16 -N8 "$root/usr/share/icons/hicolor/48x48/apps/orvinta.pn
 [[ $size == " 0 0 0 48 0 0 0 48" ]] || fail "the PNG icon's header gives its size as$size"
 
 # The packaged program is stripped; the build folder's keeps its symbols.
-readelf -S "$root/usr/bin/orvinta" | grep -q '\.symtab' && fail "the packaged program is not stripped"
-readelf -S "$workdir/build/orvinta" | grep -q '\.symtab' || fail "the built program lost its symbols"
+[[ $(readelf -S "$root/usr/bin/orvinta") != *.symtab* ]] || fail "the packaged program is not stripped"
+[[ $(readelf -S "$workdir/build/orvinta") == *.symtab* ]] || fail "the built program lost its symbols"
 
 # The embedded font may only travel with its notice and licence.
 copyright=$root/usr/share/doc/orvinta/copyright
@@ -118,10 +118,12 @@ fi
 #   every copy it makes (memcpy, memmove inside std::string) has a size the
 #   compiler cannot know, so no call could be replaced by a checked one.
 hardening_options=()
-if ! readelf -n "$(${CXX:-c++} -print-file-name=Scrt1.o)" | grep -q 'x86 feature: IBT, SHSTK'; then
+start_file_notes=$(readelf -n "$(${CXX:-c++} -print-file-name=Scrt1.o)")
+if [[ $start_file_notes != *"x86 feature: IBT, SHSTK"* ]]; then
   hardening_options+=(--nocfprotection)
 fi
-if [[ $(uname -m) != aarch64 ]] && hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+hardening_help=$(hardening-check --help 2>&1 || true)
+if [[ $(uname -m) != aarch64 && $hardening_help == *--nobranchprotection* ]]; then
   hardening_options+=(--nobranchprotection)
 fi
 hardening=$(hardening-check "${hardening_options[@]}" --verbose "$root/usr/bin/orvinta" 2>&1) || {
