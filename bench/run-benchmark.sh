@@ -32,20 +32,33 @@ resident_kib() {
   awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"
 }
 
+gone_during_round() {
+  local status=0
+  wait "$2" || status=$?
+  echo "run-benchmark: $1 ended during its idle round with status $status:" >&2
+  cat "$3" >&2
+  exit 1
+}
+
 # Prints "CPU-seconds-per-second resident-KiB" for one idle round.
+# A program that ends during its round is reported with what it wrote to
+# stderr, instead of being read from a /proc entry that is gone.
 idle_round() {
-  "$1" 2>/dev/null &
+  local errors
+  errors=$(mktemp)
+  "$1" 2>"$errors" &
   local pid=$!
   sleep "$warmup"
   local start_ticks start_time end_ticks end_time rss
-  start_ticks=$(cpu_ticks "$pid")
+  start_ticks=$(cpu_ticks "$pid" 2>/dev/null) || gone_during_round "$1" "$pid" "$errors"
   start_time=$(date +%s.%N)
   sleep "$idle"
-  end_ticks=$(cpu_ticks "$pid")
+  end_ticks=$(cpu_ticks "$pid" 2>/dev/null) || gone_during_round "$1" "$pid" "$errors"
   end_time=$(date +%s.%N)
   rss=$(resident_kib "$pid")
   kill "$pid"
   wait "$pid" 2>/dev/null || true
+  rm -f "$errors"
   awk -v t="$((end_ticks - start_ticks))" -v hz="$ticks" -v s="$start_time" -v e="$end_time" \
     -v r="$rss" 'BEGIN { printf "%.4f %d\n", t / hz / (e - s), r }'
 }
