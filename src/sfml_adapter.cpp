@@ -5,12 +5,6 @@
 
 namespace Sfml {
 
-std::string Version()
-{
-    return std::to_string(SFML_VERSION_MAJOR) + "." + std::to_string(SFML_VERSION_MINOR) + "." +
-           std::to_string(SFML_VERSION_PATCH);
-}
-
 #if SFML_VERSION_MAJOR >= 3
 
 bool LoadFontFromMemory(sf::Font& font, const void* data, std::size_t size)
@@ -49,11 +43,6 @@ sf::Vector2f Position(const sf::FloatRect& rect)
 sf::Vector2f Size(const sf::FloatRect& rect)
 {
     return rect.size;
-}
-
-sf::Vector2i Position(const sf::IntRect& rect)
-{
-    return rect.position;
 }
 
 sf::Vector2i Size(const sf::IntRect& rect)
@@ -150,11 +139,6 @@ sf::Vector2f Position(const sf::FloatRect& rect)
 sf::Vector2f Size(const sf::FloatRect& rect)
 {
     return {rect.width, rect.height};
-}
-
-sf::Vector2i Position(const sf::IntRect& rect)
-{
-    return {rect.left, rect.top};
 }
 
 sf::Vector2i Size(const sf::IntRect& rect)

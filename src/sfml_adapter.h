@@ -20,9 +20,6 @@
 
 namespace Sfml {
 
-// The version of SFML the program was built against, e.g. "3.1.0".
-std::string Version();
-
 bool LoadFontFromMemory(sf::Font& font, const void* data, std::size_t size);
 
 // SFML 3 texts cannot exist without a font, so every text is made with one.
@@ -43,7 +40,6 @@ void SetIcon(sf::Window& window, const sf::Image& icon);
 // A rectangle's corner and size, whatever the release calls its members.
 sf::Vector2f Position(const sf::FloatRect& rect);
 sf::Vector2f Size(const sf::FloatRect& rect);
-sf::Vector2i Position(const sf::IntRect& rect);
 sf::Vector2i Size(const sf::IntRect& rect);
 
 sf::Image MakeImage(unsigned int width, unsigned int height, sf::Color fill = sf::Color::Black);
