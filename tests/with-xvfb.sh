@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # Runs a command against a private Xvfb server that lives exactly as long as
 # the command. Each caller gets its own server, so windows opened by parallel
-# tests never race each other on one display.
+# tests never race each other on one display. With --without-glx the server
+# offers no OpenGL, as some remote and VNC displays do.
+#   with-xvfb.sh [--without-glx] COMMAND [ARG...]
 set -euo pipefail
 
+server_options=()
+if [[ ${1:-} == --without-glx ]]; then
+  server_options+=(-extension GLX)
+  shift
+fi
 if [[ $# -eq 0 ]]; then
-  echo "usage: with-xvfb.sh COMMAND [ARG...]" >&2
+  echo "usage: with-xvfb.sh [--without-glx] COMMAND [ARG...]" >&2
   exit 2
 fi
 
 workdir=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$workdir/display" 2>"$workdir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp "${server_options[@]}" \
+  3>"$workdir/display" 2>"$workdir/xvfb.log" &
 xvfb_pid=$!
 cleanup() {
   kill "$xvfb_pid" 2>/dev/null || true
