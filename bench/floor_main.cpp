@@ -27,9 +27,10 @@ int main()
     text.setFillColor(sf::Color::Black);
     text.setPosition({420, 50});
 
+    Sfml::EventReader events(window, [](sf::Keyboard::Key) { return false; });
     bool running = true;
     while (running) {
-        while (const std::optional<Sfml::InputEvent> event = Sfml::PollEvent(window)) {
+        while (const std::optional<Sfml::InputEvent> event = events.Poll()) {
             if (event->kind == Sfml::InputEvent::Kind::Closed) {
                 running = false;
             }

@@ -50,9 +50,11 @@ bool Calculator::IsReady() const
 void Calculator::Run()
 {
     using Kind = Sfml::InputEvent::Kind;
+    Sfml::EventReader events(myWindow,
+                             [](sf::Keyboard::Key key) { return ButtonForKey(key).has_value(); });
     bool running = true;
     while (running) {
-        while (const std::optional<Sfml::InputEvent> event = Sfml::PollEvent(myWindow)) {
+        while (const std::optional<Sfml::InputEvent> event = events.Poll()) {
             switch (event->kind) {
             case Kind::Closed:
                 // Keep draining: presses queued behind the close still count.

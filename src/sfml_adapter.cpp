@@ -3,7 +3,59 @@
 #include <SFML/Config.hpp>
 #include <SFML/Window/Event.hpp>
 
+#include <utility>
+
 namespace Sfml {
+
+namespace {
+
+using Key = sf::Keyboard::Key;
+
+// The digit keys, like the keypad's, are consecutive in every release.
+Key DigitKey(int digit)
+{
+    return static_cast<Key>(static_cast<int>(Key::Num0) + digit);
+}
+
+bool IsKeypadDigit(Key key)
+{
+    return static_cast<int>(Key::Numpad0) <= static_cast<int>(key) &&
+           static_cast<int>(key) <= static_cast<int>(Key::Numpad9);
+}
+
+#if SFML_VERSION_MAJOR >= 3 || SFML_VERSION_MINOR >= 6
+
+constexpr bool kKeyEventsCarryScancodes = true;
+
+// A number-row key's digit key, found by its position (scancodes 1 to 9,
+// then 0); any other key as SFML named it.
+Key ByPosition(Key key, sf::Keyboard::Scancode scancode)
+{
+    const int fromOne = static_cast<int>(scancode) - static_cast<int>(sf::Keyboard::Scan::Num1);
+    if (fromOne < 0 || fromOne > 9) {
+        return key;
+    }
+    return DigitKey((fromOne + 1) % 10);
+}
+
+#else
+
+constexpr bool kKeyEventsCarryScancodes = false;
+
+#endif
+
+} // namespace
+
+EventReader::EventReader(sf::Window& window, KeyFilter isListenedTo)
+    : myWindow(window),
+      myIsListenedTo(isListenedTo)
+{
+}
+
+bool NumberRowKnownByPosition()
+{
+    return kKeyEventsCarryScancodes;
+}
 
 #if SFML_VERSION_MAJOR >= 3
 
@@ -82,9 +134,9 @@ bool ResizeRenderTexture(sf::RenderTexture& target, unsigned int width, unsigned
     return target.resize({width, height});
 }
 
-std::optional<InputEvent> PollEvent(sf::Window& window)
+std::optional<InputEvent> EventReader::Poll()
 {
-    const std::optional<sf::Event> event = window.pollEvent();
+    const std::optional<sf::Event> event = myWindow.pollEvent();
     if (!event) {
         return std::nullopt;
     }
@@ -93,7 +145,7 @@ std::optional<InputEvent> PollEvent(sf::Window& window)
         input.kind = InputEvent::Kind::Closed;
     } else if (const auto* key = event->getIf<sf::Event::KeyPressed>()) {
         input.kind = InputEvent::Kind::KeyPressed;
-        input.key = key->code;
+        input.key = ByPosition(key->code, key->scancode);
     } else if (const auto* click = event->getIf<sf::Event::MouseButtonPressed>()) {
         input.kind = InputEvent::Kind::MouseButtonPressed;
         input.x = click->position.x;
@@ -179,12 +231,30 @@ bool ResizeRenderTexture(sf::RenderTexture& target, unsigned int width, unsigned
     return target.create(width, height);
 }
 
-std::optional<InputEvent> PollEvent(sf::Window& window)
+#if SFML_VERSION_MINOR >= 6
+
+Key PressedKey(const sf::Event::KeyEvent& key)
+{
+    return ByPosition(key.code, key.scancode);
+}
+
+#else
+
+Key PressedKey(const sf::Event::KeyEvent& key)
+{
+    return key.code;
+}
+
+#endif
+
+std::optional<InputEvent> EventReader::Poll()
 {
     sf::Event event;
-    if (!window.pollEvent(event)) {
+    if (!myWindow.pollEvent(event)) {
         return std::nullopt;
     }
+    // A press's text event comes right after it, or not at all.
+    const bool lastPressIgnored = std::exchange(myLastPressIgnored, false);
     InputEvent input;
     switch (event.type) {
     case sf::Event::Closed:
@@ -192,7 +262,18 @@ std::optional<InputEvent> PollEvent(sf::Window& window)
         break;
     case sf::Event::KeyPressed:
         input.kind = InputEvent::Kind::KeyPressed;
-        input.key = event.key.code;
+        input.key = PressedKey(event.key);
+        // Keypad digits type digits with NumLock on, yet must do nothing.
+        myLastPressIgnored =
+            !kKeyEventsCarryScancodes && !myIsListenedTo(input.key) && !IsKeypadDigit(input.key);
+        break;
+    case sf::Event::TextEntered:
+        // On AZERTY, Shift with the key of 4 types 4 though SFML names the
+        // key Apostrophe: the digit it typed stands for the key.
+        if (lastPressIgnored && event.text.unicode >= '0' && event.text.unicode <= '9') {
+            input.kind = InputEvent::Kind::KeyPressed;
+            input.key = DigitKey(static_cast<int>(event.text.unicode - '0'));
+        }
         break;
     case sf::Event::MouseButtonPressed:
         input.kind = InputEvent::Kind::MouseButtonPressed;

@@ -61,7 +61,33 @@ struct InputEvent {
     int y = 0;
 };
 
-// The oldest pending event, if any is queued.
-std::optional<InputEvent> PollEvent(sf::Window& window);
+// Reads a window's events in arrival order. A key of the main keyboard's
+// number row is reported as that row's digit key on every keyboard layout:
+// SFML names a key by a symbol it types, so on French and Belgian AZERTY the
+// keys of 4 and 6 would come as Apostrophe and Hyphen and type nothing.
+class EventReader {
+public:
+    // Whether the key table gives a key a job of its own.
+    using KeyFilter = bool (*)(sf::Keyboard::Key);
+
+    EventReader(sf::Window& window, KeyFilter isListenedTo);
+
+    // The oldest pending event, if any is queued.
+    std::optional<InputEvent> Poll();
+
+private:
+    sf::Window& myWindow;
+    KeyFilter myIsListenedTo;
+    // Where key events carry no scancode, the digit a press types arrives in
+    // a text event of its own right after it; this says whether the last
+    // press was of a key the key table ignores, which that digit may stand in
+    // for (once).
+    bool myLastPressIgnored = false;
+};
+
+// Whether key events carry the key's position on the keyboard, so that the
+// number row types its digits without Shift on every layout. Without it
+// (SFML 2.5), AZERTY's number row types digits with Shift only.
+bool NumberRowKnownByPosition();
 
 } // namespace Sfml

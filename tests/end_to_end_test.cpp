@@ -3,6 +3,7 @@
 // server and compared with an independent rendering of the expected text.
 #include "process.h"
 #include "reference_display.h"
+#include "sfml_adapter.h"
 #include "storm.h"
 #include "x11_driver.h"
 
@@ -322,6 +323,151 @@ TEST_F(RunningOrvinta, SurvivesAStormOfInputAndStillCalculates)
     Enter("1 2 + 3 =", Input::Keyboard);
     EXPECT_TRUE(Shows({"+", "15"}));
 }
+
+namespace {
+
+// Keys by their X keycodes, which name a key's place on a PC keyboard
+// whatever the layout, so what a key types is the layout's doing.
+constexpr unsigned int kNumberRow[] = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19}; // 1 ... 9, 0
+constexpr unsigned int kReturn = 36;
+constexpr unsigned int kNumLock = 77;
+constexpr unsigned int kKeypad1 = 87;
+constexpr unsigned int kKeypadEnter = 104;
+constexpr unsigned int kKeypadAdd = 86;
+constexpr unsigned int kKeypadSubtract = 82;
+constexpr unsigned int kKeypadMultiply = 63;
+constexpr unsigned int kKeypadDivide = 106;
+constexpr unsigned int kPageUp = 112;
+constexpr unsigned int kPageDown = 117;
+constexpr unsigned int kHome = 110;
+constexpr unsigned int kEnd = 115;
+
+struct Stroke {
+    unsigned int keycode;
+    bool shift = false;
+};
+
+struct Layout {
+    const char* name;
+    // A key that types this keysym in this layout and in none of the others,
+    // to prove the layout is in effect before any key is sent.
+    unsigned int proofKeycode;
+    unsigned long proofKeysym;
+    // The key that types the layout's decimal separator.
+    unsigned int pointKey;
+    // The key that types "=" without Shift; 0 where "=" is Shift with the 0
+    // key, which types 0.
+    unsigned int equalKey;
+    // What the number row types without Shift where key events carry no
+    // position: the AZERTY keys of 4 (and on fr, 6) then type ' (and -).
+    const char* numberRowByName;
+};
+
+void PrintTo(const Layout& layout, std::ostream* out)
+{
+    *out << layout.name;
+}
+
+const Layout kLayouts[] = {
+    {"us", 20, XK_minus, 60, 21, "1234567890"},
+    {"fr", 15, XK_minus, 58, 21, "12357890"},
+    {"be", 15, XK_section, 58, 61, "123567890"},
+    {"de", 20, XK_ssharp, 59, 0, "1234567890"},
+    {"ch", 20, XK_apostrophe, 59, 0, "1234567890"},
+    {"ru", 24, XK_Cyrillic_shorti, 61, 21, "1234567890"},
+};
+
+struct LayoutRow {
+    std::vector<Stroke> strokes;
+    std::string clicks;
+    Expected shown;
+};
+
+std::string Spaced(std::string_view digits)
+{
+    std::string labels;
+    for (const char digit : digits) {
+        labels += labels.empty() ? "" : " ";
+        labels += digit;
+    }
+    return labels;
+}
+
+std::vector<LayoutRow> LayoutRows(const Layout& layout)
+{
+    const auto shifted = [](int digit) { return Stroke{kNumberRow[(digit + 9) % 10], true}; };
+    std::vector<Stroke> plainRow, shiftedRow;
+    for (const unsigned int keycode : kNumberRow) {
+        plainRow.push_back({keycode});
+        shiftedRow.push_back({keycode, true});
+    }
+    const std::string plainDigits =
+        Sfml::NumberRowKnownByPosition() ? "1234567890" : layout.numberRowByName;
+    const unsigned int equals = layout.equalKey != 0 ? layout.equalKey : kReturn;
+    return {
+        {plainRow, Spaced(plainDigits), {"+", plainDigits}},
+        {shiftedRow, "1 2 3 4 5 6 7 8 9 0", {"+", "1234567890"}},
+        // With NumLock on, the keypad's digit keys type digits in other
+        // programs, and still nothing here.
+        {{shifted(5), {kNumLock}, {kKeypad1}, {kNumLock}}, "5", {"+", "5"}},
+        {{shifted(1), {layout.pointKey}, shifted(5), {kKeypadAdd}, shifted(2), {equals}},
+         "1 . 5 + 2 =",
+         {"+", "3.5"}},
+        {{shifted(8), {kKeypadSubtract}, shifted(9), {kReturn}}, "8 - 9 =", {"-", "1"}},
+        {{shifted(6), {kKeypadMultiply}, shifted(7), {kKeypadEnter}}, "6 x 7 =", {"+", "42"}},
+        {{shifted(9), {kKeypadDivide}, shifted(3), {kReturn}}, "9 / 3 =", {"+", "3"}},
+        {{shifted(5), {kPageUp}}, "5 +/-", {"-", "5"}},
+        {{shifted(5), {kPageDown}}, "5 +/-", {"-", "5"}},
+        {{shifted(5), {kHome}}, "5 +/-", {"-", "5"}},
+        {{shifted(5), {kEnd}}, "5 +/-", {"-", "5"}},
+    };
+}
+
+class KeyboardLayouts : public RunningOrvinta, public ::testing::WithParamInterface<Layout> {
+protected:
+    // The driver's connection, opened before the layout changes, keeps the
+    // server from resetting to its default layout when setxkbmap, its only
+    // other client, disconnects.
+    void UseLayout(const Layout& layout)
+    {
+        ChildProcess setxkbmap({ORVINTA_SETXKBMAP, layout.name});
+        ASSERT_EQ(setxkbmap.WaitForExit(20s), std::optional<int>(0)) << setxkbmap.Stderr();
+        ASSERT_EQ(x.KeysymOf(layout.proofKeycode, 0), layout.proofKeysym)
+            << "the " << layout.name << " layout is not in effect";
+    }
+};
+
+} // namespace
+
+// The number row, Shift with it, the keypad and the keys of the other rows of
+// the key table, pressed by keycode under each layout, must show what
+// clicking the same buttons shows.
+TEST_P(KeyboardLayouts, KeysTypeWhatTheirButtonsDo)
+{
+    const Layout& layout = GetParam();
+    ASSERT_NO_FATAL_FAILURE(UseLayout(layout));
+    const std::vector<LayoutRow> rows = LayoutRows(layout);
+    std::vector<Expected> shown;
+    for (const LayoutRow& row : rows) {
+        shown.push_back(row.shown);
+    }
+    Start(shown);
+    for (const LayoutRow& row : rows) {
+        SCOPED_TRACE(row.clicks);
+        Reset();
+        Enter(row.clicks, Input::Mouse);
+        ASSERT_TRUE(Shows(row.shown)) << "clicking";
+        Reset();
+        for (const Stroke& stroke : row.strokes) {
+            x.TapKeycode(stroke.keycode, stroke.shift);
+        }
+        EXPECT_TRUE(Shows(row.shown))
+            << "typing; expected [" << row.shown.sign << "] [" << row.shown.number << "]";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, KeyboardLayouts, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Where no X display can be reached the program says so and ends with
 // status 1, instead of aborting inside the graphics library.

@@ -2,6 +2,7 @@
 
 #include "sfml_adapter.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -136,6 +137,25 @@ void X11Driver::TapKeyWith(unsigned long modifierKeysym, unsigned long keysym)
     TapKey(keysym);
     XTestFakeKeyEvent(myDisplay, modifier, False, CurrentTime);
     XFlush(myDisplay);
+}
+
+void X11Driver::TapKeycode(unsigned int keycode, bool withShift)
+{
+    const unsigned int shift = KeycodeFor(XK_Shift_L);
+    if (withShift) {
+        XTestFakeKeyEvent(myDisplay, shift, True, CurrentTime);
+    }
+    XTestFakeKeyEvent(myDisplay, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(myDisplay, keycode, False, CurrentTime);
+    if (withShift) {
+        XTestFakeKeyEvent(myDisplay, shift, False, CurrentTime);
+    }
+    XFlush(myDisplay);
+}
+
+unsigned long X11Driver::KeysymOf(unsigned int keycode, unsigned int level)
+{
+    return XkbKeycodeToKeysym(myDisplay, static_cast<KeyCode>(keycode), 0, static_cast<int>(level));
 }
 
 void X11Driver::Click(XWindow window, int x, int y, unsigned int button)

@@ -30,6 +30,12 @@ public:
     void TapKey(unsigned long keysym);
     // Hold the first key while tapping the second (a modifier chord).
     void TapKeyWith(unsigned long modifierKeysym, unsigned long keysym);
+    // Press and release the key with this keycode, whatever the keyboard
+    // layout puts on it; with Shift (its own key) held when asked.
+    void TapKeycode(unsigned int keycode, bool withShift);
+    // The keysym this key types at this level (0 alone, 1 with Shift) in the
+    // keyboard layout now in effect on the server.
+    unsigned long KeysymOf(unsigned int keycode, unsigned int level);
     // Move the pointer to (x, y) in the window's coordinates and click there.
     void Click(XWindow window, int x, int y, unsigned int button = 1);
     void RequestClose(XWindow window);
