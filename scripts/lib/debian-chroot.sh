@@ -1,0 +1,79 @@
+# Clean Debian systems for the project's cross-release and cross-architecture
+# runs, sourced by the scripts that need them. A base is a minimal system with
+# apt, made once with mmdebstrap and remade weekly; every run gets a fresh
+# copy of it with the committed tree in /orvinta.
+# Environment:
+#   ORVINTA_DEBIAN_CACHE  where the bases are kept (/var/cache/orvinta-debian)
+#   DEBIAN_MIRROR         the mirror to make bases from (mmdebstrap's default)
+
+debian_cache=${ORVINTA_DEBIAN_CACHE:-/var/cache/orvinta-debian}
+
+require_root() {
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "$(basename "$0"): making and entering chroots needs root" >&2
+    exit 1
+  fi
+}
+
+check_suite_name() {
+  if [[ ! $1 =~ ^[a-z]+$ ]]; then
+    echo "$(basename "$0"): not a suite name: $1" >&2
+    exit 2
+  fi
+}
+
+# make_base SUITE: makes $debian_cache/SUITE.tar unless a recent one is there.
+make_base() {
+  local suite=$1 base=$debian_cache/$1.tar
+  mkdir -p "$debian_cache"
+  if [[ -f $base && -n $(find "$base" -mtime -7) ]]; then
+    return 0
+  fi
+  if ! command -v mmdebstrap >/dev/null 2>&1; then
+    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q mmdebstrap
+  fi
+  local options=(--variant=apt --include=ca-certificates --format=tar)
+  # The testing and unstable suites are served from a snapshot whose Release
+  # files may be past their Valid-Until date.
+  case $suite in
+  testing | unstable | sid | forky) options+=(--aptopt='Acquire::Check-Valid-Until "false"') ;;
+  esac
+  mmdebstrap "${options[@]}" "$suite" "$base.new" ${DEBIAN_MIRROR:+"$DEBIAN_MIRROR"}
+  mv "$base.new" "$base"
+}
+
+# new_root SUITE: prints the path of a fresh copy of the suite's base holding
+# the committed tree (uncommitted changes are not in it) in /orvinta.
+new_root() {
+  local suite=$1 root
+  root=$(mktemp -d /var/tmp/orvinta-debian-root.XXXXXX)
+  tar -xf "$debian_cache/$suite.tar" -C "$root"
+  cp /etc/resolv.conf "$root/etc/resolv.conf"
+  mkdir "$root/orvinta"
+  git archive HEAD | tar -xf - -C "$root/orvinta"
+  echo "$root"
+}
+
+# run_in_root ROOT COMMAND: runs the shell command in /orvinta inside the
+# root, as a new user's login would, with no standard input. /proc, /dev and
+# /sys are mounted in a private mount namespace that ends with the command.
+run_in_root() {
+  unshare --mount --fork bash -c '
+    set -e
+    root=$1
+    mount -t proc proc "$root/proc"
+    mount --rbind /dev "$root/dev"
+    mount --rbind /sys "$root/sys"
+    exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+      LANG=C.UTF-8 CI=true bash -c "cd /orvinta && $2"
+  ' run-in-root "$1" "$2" </dev/null
+}
+
+# remove_root ROOT: deletes the copy, unless a mount is somehow left in it.
+remove_root() {
+  if findmnt -R "$1" >/dev/null 2>&1; then
+    echo "$(basename "$0"): $1 still has mounts; leaving it in place" >&2
+  else
+    rm -rf "$1"
+  fi
+}
