@@ -7,14 +7,10 @@ set -euo pipefail
 # Liberation Sans 2 comes from fonts-liberation2 on Debian 12; from Debian 13
 # on, fonts-liberation holds it and fonts-liberation2 is an empty shell.
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-# Switching the keyboard layout in the tests takes setxkbmap, which from
-# Debian 13 on needs xkbcomp from a package of its own.
 if [[ $codename == bookworm ]]; then
   font_package=fonts-liberation2
-  layout_packages=(x11-xkb-utils)
 else
   font_package=fonts-liberation
-  layout_packages=(x11-xkb-utils xkbcomp)
 fi
 
 packages=(
@@ -24,7 +20,7 @@ packages=(
 if [[ ${1:-} == --tests ]]; then
   packages+=(
     libgtest-dev
-    libxtst-dev libxcomposite-dev libxdamage-dev xvfb "${layout_packages[@]}"
+    libxtst-dev libxcomposite-dev libxdamage-dev xvfb x11-xkb-utils
     strace valgrind
     clang-format
     dpkg-dev file desktop-file-utils appstream lintian devscripts man-db

@@ -2,7 +2,9 @@
 # Builds the Debian package from the source tree, as a packager would, with a
 # maintainer given, and checks what it holds, what it depends on, and that
 # Debian's own tools accept it: lintian --pedantic reports no error and no
-# warning, and hardening-check passes on the packaged program.
+# warning, and hardening-check passes on the packaged program. With
+# CMAKE_TOOLCHAIN_FILE set in the environment, it builds and checks the
+# package of that cross-build.
 #   package-test.sh SOURCE_DIR
 set -euo pipefail
 
@@ -59,10 +61,15 @@ field() { dpkg-deb -f "$package" "$1"; }
 [[ $(field Maintainer) == "$maintainer" ]] || fail "Maintainer is $(field Maintainer)"
 
 # Depends must name the package of every SFML library the program was
-# linked against on this system, whichever release that is.
+# linked against on this system, whichever release that is and whichever
+# architecture it was built for (a cross-built program cannot run here, so
+# its libraries are looked up by name in that architecture's folder).
 depends=$(field Depends)
-sfml_packages=$(ldd "$workdir/build/orvinta" | awk '/libsfml-/ { print $3 }' | xargs -r realpath |
-  xargs -r dpkg -S | cut -d: -f1 | sort -u)
+architecture=$(field Architecture)
+multiarch=$(dpkg-architecture --host-arch "$architecture" --query DEB_HOST_MULTIARCH 2>/dev/null)
+sfml_packages=$(readelf -d "$workdir/build/orvinta" |
+  sed -n 's/.*Shared library: \[\(libsfml-[^]]*\)\]$/\1/p' |
+  sed "s|^|/usr/lib/$multiarch/|" | xargs -r realpath | xargs -r dpkg -S | cut -d: -f1 | sort -u)
 [[ $(wc -w <<<"$sfml_packages") -ge 3 ]] || fail "found no SFML libraries: $sfml_packages"
 for library in $sfml_packages libc6 libstdc++6; do
   grep -qw -- "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
@@ -118,12 +125,13 @@ fi
 #   every copy it makes (memcpy, memmove inside std::string) has a size the
 #   compiler cannot know, so no call could be replaced by a checked one.
 hardening_options=()
-start_file_notes=$(readelf -n "$(${CXX:-c++} -print-file-name=Scrt1.o)")
+compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$workdir"/build/CMakeFiles/*/CMakeCXXCompiler.cmake)
+start_file_notes=$(readelf -n "$("$compiler" -print-file-name=Scrt1.o)")
 if [[ $start_file_notes != *"x86 feature: IBT, SHSTK"* ]]; then
   hardening_options+=(--nocfprotection)
 fi
 hardening_help=$(hardening-check --help 2>&1 || true)
-if [[ $(uname -m) != aarch64 && $hardening_help == *--nobranchprotection* ]]; then
+if [[ $architecture != arm64 && $hardening_help == *--nobranchprotection* ]]; then
   hardening_options+=(--nobranchprotection)
 fi
 hardening=$(hardening-check "${hardening_options[@]}" --verbose "$root/usr/bin/orvinta" 2>&1) || {

@@ -68,10 +68,11 @@ sf::Image ReferenceDisplayStrip(const std::string& sign, const std::string& numb
     return DisplayStripOf(target.getTexture().copyToImage());
 }
 
-bool WaitForDisplayStrip(X11Driver& x, XWindow window, const sf::Image& reference)
+bool WaitForDisplayStrip(X11Driver& x, XWindow window, const sf::Image& reference,
+                         std::chrono::milliseconds timeout)
 {
     using namespace std::chrono_literals;
-    for (auto waited = 0ms; waited < 3s; waited += 20ms) {
+    for (auto waited = 0ms; waited < timeout; waited += 20ms) {
         if (SameImage(DisplayStripOf(x.Capture(window)), reference)) {
             return true;
         }

@@ -5,6 +5,7 @@
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Rect.hpp>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -18,9 +19,10 @@ const sf::IntRect kDisplayStrip({44, 44}, {432, 62});
 // centred on y = 70. Written apart from the program's drawing code.
 sf::Image ReferenceDisplayStrip(const std::string& sign, const std::string& number);
 
-// Polls the window for up to three seconds until its display strip equals the
-// reference: a running program shows a press a frame or two later.
-bool WaitForDisplayStrip(X11Driver& x, XWindow window, const sf::Image& reference);
+// Polls the window until its display strip equals the reference: a running
+// program shows a press a frame or two later, an emulated one later still.
+bool WaitForDisplayStrip(X11Driver& x, XWindow window, const sf::Image& reference,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(3));
 
 // The display strip cut out of a capture of the whole window.
 sf::Image DisplayStripOf(const sf::Image& window);

@@ -1,14 +1,18 @@
 // Runs one real session of a program that opens the calculator's window:
 // starts the command, types keys into the window, optionally saves what the
-// window shows, then closes it the way a window manager does and exits with
-// the command's own exit status.
-//   orvinta_session [--keys "KEYSYM ..."] [--save FILE.png] [--timeout SECONDS] -- COMMAND [ARG...]
+// window shows or checks that its display comes to show a sign and a number,
+// then closes it the way a window manager does and exits with the command's
+// own exit status (1 when the display never showed what was expected).
+//   orvinta_session [--keys "KEYSYM ..."] [--save FILE.png] [--expect SIGN:NUMBER]
+//                   [--timeout SECONDS] -- COMMAND [ARG...]
 #include "process.h"
+#include "reference_display.h"
 #include "x11_driver.h"
 
 #include <X11/Xlib.h>
 
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,7 +23,7 @@ namespace {
 int Usage()
 {
     std::cerr << "usage: orvinta_session [--keys \"KEYSYM ...\"] [--save FILE.png] "
-                 "[--timeout SECONDS] -- COMMAND [ARG...]\n";
+                 "[--expect SIGN:NUMBER] [--timeout SECONDS] -- COMMAND [ARG...]\n";
     return 2;
 }
 
@@ -30,6 +34,7 @@ int main(int argc, char** argv)
     using namespace std::chrono_literals;
     std::string keys;
     std::string savePath;
+    std::optional<std::string> expected;
     long timeoutSeconds = 20;
     std::vector<std::string> command;
     for (int i = 1; i < argc; ++i) {
@@ -45,6 +50,8 @@ int main(int argc, char** argv)
             keys = argv[++i];
         } else if (argument == "--save") {
             savePath = argv[++i];
+        } else if (argument == "--expect") {
+            expected = argv[++i];
         } else if (argument == "--timeout") {
             timeoutSeconds = std::stol(argv[++i]);
         } else {
@@ -55,6 +62,16 @@ int main(int argc, char** argv)
         return Usage();
     }
     const std::chrono::seconds timeout(timeoutSeconds);
+    // Rendered before the program starts: two windows or contexts created at
+    // the same moment on one server can hang SFML.
+    std::optional<sf::Image> reference;
+    if (expected) {
+        const std::size_t colon = expected->find(':');
+        if (colon == std::string::npos) {
+            return Usage();
+        }
+        reference = ReferenceDisplayStrip(expected->substr(0, colon), expected->substr(colon + 1));
+    }
 
     X11Driver x;
     ChildProcess program(command);
@@ -73,8 +90,16 @@ int main(int argc, char** argv)
         }
         x.TapKey(keysym);
     }
-    // Time for the last press to reach the screen, even when slowed down.
-    std::this_thread::sleep_for(std::max<std::chrono::milliseconds>(500ms, timeout / 40));
+    bool shown = true;
+    if (reference) {
+        shown = WaitForDisplayStrip(x, window, *reference, timeout);
+        if (!shown) {
+            std::cerr << "orvinta_session: the display never showed " << *expected << "\n";
+        }
+    } else {
+        // Time for the last press to reach the screen, even when slowed down.
+        std::this_thread::sleep_for(std::max<std::chrono::milliseconds>(500ms, timeout / 40));
+    }
     if (!savePath.empty() && !x.Capture(window).saveToFile(savePath)) {
         std::cerr << "orvinta_session: cannot save " << savePath << "\n";
         return 1;
@@ -85,5 +110,5 @@ int main(int argc, char** argv)
         std::cerr << "orvinta_session: the program did not exit after the close request\n";
         return 1;
     }
-    return *status;
+    return shown ? *status : 1;
 }
