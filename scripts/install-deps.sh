@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and running Orvinta need, and
-# with --tests those that its tests need too; only those that are missing.
-#   install-deps.sh [--tests]
+# Installs the Debian packages that building and running Orvinta need, with
+# --tests those that its tests need too, and with --windows those that
+# cross-building for Windows needs; only those that are missing.
+#   install-deps.sh [--tests] [--windows]
 set -euo pipefail
 
 # Liberation Sans 2 comes from fonts-liberation2 on Debian 12; from Debian 13
@@ -17,18 +18,31 @@ packages=(
   g++ cmake make pkg-config
   libsfml-dev libx11-dev "$font_package"
 )
-if [[ ${1:-} == --tests ]]; then
-  packages+=(
-    libgtest-dev
-    libxtst-dev libxcomposite-dev libxdamage-dev xvfb x11-xkb-utils
-    strace valgrind
-    clang-format
-    dpkg-dev file desktop-file-utils appstream lintian devscripts man-db
-  )
-elif [[ $# -ne 0 ]]; then
-  echo "usage: install-deps.sh [--tests]" >&2
-  exit 2
-fi
+for option in "$@"; do
+  case $option in
+  --tests)
+    packages+=(
+      libgtest-dev
+      libxtst-dev libxcomposite-dev libxdamage-dev xvfb x11-xkb-utils
+      strace valgrind
+      clang-format
+      dpkg-dev file desktop-file-utils appstream lintian devscripts man-db
+    )
+    ;;
+  --windows)
+    # The mingw-w64 cross compiler, the headers SFML's Debian tarball lacks,
+    # GoogleTest's source, the installer compiler and Wine to run the tools
+    # and tests the build makes.
+    packages+=(
+      g++-mingw-w64-x86-64-posix libstb-dev libvulkan-dev googletest nsis wine64
+    )
+    ;;
+  *)
+    echo "usage: install-deps.sh [--tests] [--windows]" >&2
+    exit 2
+    ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

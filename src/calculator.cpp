@@ -3,11 +3,11 @@
 #include "embedded_font.h"
 #include "icon.h"
 #include "layout.h"
+#include "platform.h"
 #include "sfml_adapter.h"
 
 #include <SFML/System/Sleep.hpp>
 
-#include <iostream>
 #include <string_view>
 
 Calculator::Calculator()
@@ -27,13 +27,13 @@ Calculator::Calculator()
 {
     // A calculator that cannot show digits must not pretend to work.
     if (!myFontLoaded) {
-        std::cerr << "orvinta: the built-in font could not be loaded\n";
+        ReportStartupProblem("orvinta: the built-in font could not be loaded");
         return;
     }
     Sfml::OpenFixedWindow(myWindow, 520, 520, 32, "Orvinta", sf::ContextSettings{24, 8, 0});
     // Without a window the frame loop would never see a close event.
     if (!IsReady()) {
-        std::cerr << "orvinta: the window could not be opened\n";
+        ReportStartupProblem("orvinta: the window could not be opened");
         return;
     }
     Sfml::SetIcon(myWindow, DrawIcon(64));

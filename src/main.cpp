@@ -1,13 +1,12 @@
 #include "calculator.h"
-#include "display_check.h"
+#include "platform.h"
 
 #include <cstdlib>
-#include <iostream>
 
 int main()
 {
     if (const std::optional<std::string> problem = DisplayProblem()) {
-        std::cerr << *problem << '\n';
+        ReportStartupProblem(*problem);
         return EXIT_FAILURE;
     }
     Calculator calculator;

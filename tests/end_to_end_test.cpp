@@ -13,8 +13,11 @@
 
 #include <signal.h>
 
+#include <cstdlib>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +77,38 @@ const std::map<std::string, std::vector<unsigned long>, std::less<>> kKeys{
     {"=", {XK_Return, XK_equal}},
 };
 
+// The program under test: this build's, or the command that ORVINTA_PROGRAM
+// gives (words separated by spaces), such as the Windows build run through
+// Wine.
+const char* ProgramFromEnvironment()
+{
+    const char* program = std::getenv("ORVINTA_PROGRAM");
+    return program != nullptr && *program != '\0' ? program : nullptr;
+}
+
+std::vector<std::string> ProgramCommand()
+{
+    const char* program = ProgramFromEnvironment();
+    if (program == nullptr) {
+        return {ORVINTA_BINARY};
+    }
+    std::istringstream words(program);
+    return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+}
+
+// Whether the program under test knows the number row's keys by position.
+// This build's program does where its SFML does; a program given in
+// ORVINTA_PROGRAM was built elsewhere, and ORVINTA_PROGRAM_KEYS_BY_POSITION=1
+// says that it does (as the Windows build's key events always do).
+bool ProgramKnowsKeysByPosition()
+{
+    if (ProgramFromEnvironment() == nullptr) {
+        return Sfml::NumberRowKnownByPosition();
+    }
+    const char* byPosition = std::getenv("ORVINTA_PROGRAM_KEYS_BY_POSITION");
+    return byPosition != nullptr && std::string(byPosition) == "1";
+}
+
 std::vector<std::string> Labels(std::string_view presses)
 {
     std::vector<std::string> labels;
@@ -98,8 +133,8 @@ protected:
             myReferences.emplace(expected, ReferenceDisplayStrip(expected.sign, expected.number));
         }
         myReferences.emplace(Expected{"+", ""}, ReferenceDisplayStrip("+", ""));
-        orvinta.emplace(std::vector<std::string>{ORVINTA_BINARY});
-        window = x.WaitForWindow("Orvinta", 20s);
+        orvinta.emplace(ProgramCommand());
+        window = x.WaitForWindow("Orvinta", 60s);
         ASSERT_NE(window, 0u) << "no window titled Orvinta appeared";
         ASSERT_TRUE(Shows({"+", ""}));
         x.Focus(window);
@@ -293,6 +328,16 @@ TEST_F(RunningOrvinta, EveryButtonDoesItsJob)
     }
 }
 
+// The window was found by its title, "Orvinta".
+TEST_F(RunningOrvinta, TheWindowIsFixedAt520By520)
+{
+    Start({});
+    const X11Driver::Geometry geometry = x.WindowGeometry(window);
+    EXPECT_EQ(geometry.width, 520);
+    EXPECT_EQ(geometry.height, 520);
+    EXPECT_TRUE(geometry.fixedSize) << "the window manager may resize the window";
+}
+
 TEST_F(RunningOrvinta, ClosingEndsWithStatusZeroAfterApplyingQueuedPresses)
 {
     Start({{"+", "4"}, {"+", "42"}});
@@ -302,11 +347,11 @@ TEST_F(RunningOrvinta, ClosingEndsWithStatusZeroAfterApplyingQueuedPresses)
 
     // Stopped, the program cannot drain its queue until everything is in it:
     // the close request, then a key pressed behind it.
-    kill(orvinta->Pid(), SIGSTOP);
+    orvinta->Signal(SIGSTOP);
     x.RequestClose(window);
     Enter("2", Input::Keyboard);
     x.Sync();
-    kill(orvinta->Pid(), SIGCONT);
+    orvinta->Signal(SIGCONT);
 
     EXPECT_EQ(orvinta->WaitForExit(10s), std::optional<int>(0));
     const sf::Image last = x.CapturePixmap(lastFrame, 520, 520);
@@ -402,7 +447,7 @@ std::vector<LayoutRow> LayoutRows(const Layout& layout)
         shiftedRow.push_back({keycode, true});
     }
     const std::string plainDigits =
-        Sfml::NumberRowKnownByPosition() ? "1234567890" : layout.numberRowByName;
+        ProgramKnowsKeysByPosition() ? "1234567890" : layout.numberRowByName;
     const unsigned int equals = layout.equalKey != 0 ? layout.equalKey : kReturn;
     return {
         {plainRow, Spaced(plainDigits), {"+", plainDigits}},

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -23,7 +25,7 @@ Shown AfterPresses(std::string_view presses)
 struct Case {
     const char* presses;
     const char* sign;
-    const char* number;
+    std::string number;
 };
 
 void ExpectAll(std::initializer_list<Case> cases)
@@ -80,16 +82,34 @@ TEST(Engine, BinaryOperations)
     });
 }
 
+namespace {
+
+// A number in exponent form. How many digits an exponent gets is the C++
+// library's choice: two with glibc's, three with the Windows C runtime's by
+// default. The test asks the library in use how it writes this exponent.
+std::string Scientific(std::string mantissa, int exponent)
+{
+    std::ostringstream written;
+    written << std::pow(10.0, exponent);
+    const std::string power = written.str();
+    mantissa.append(power, power.find('e'));
+    return mantissa;
+}
+
+} // namespace
+
 TEST(Engine, ResultsShowSixSignificantDigits)
 {
     ExpectAll({
         {"1 2 3 4 5 6 x 1 =", "+", "123456"},
-        {"1 2 3 4 5 6 7 x 1 =", "+", "1.23457e+06"},
-        {"1 0 0 0 0 0 0 x 1 0 =", "+", "1e+07"},
+        {"1 2 3 4 5 6 7 x 1 =", "+", Scientific("1.23457", 6)},
+        {"1 0 0 0 0 0 0 x 1 0 =", "+", Scientific("1", 7)},
         {"0 . 0 0 0 1 x 1 =", "+", "0.0001"},
-        {"1 / 3 0 0 0 0 0 =", "+", "3.33333e-06"},
-        {"9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 x 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 =", "+", "1e+30"},
-        {"0 . 0 0 0 0 0 0 0 0 0 0 0 0 1 / 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 =", "+", "1e-28"},
+        {"1 / 3 0 0 0 0 0 =", "+", Scientific("3.33333", -6)},
+        {"9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 x 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 =", "+",
+         Scientific("1", 30)},
+        {"0 . 0 0 0 0 0 0 0 0 0 0 0 0 1 / 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 =", "+",
+         Scientific("1", -28)},
     });
 }
 

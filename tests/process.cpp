@@ -58,7 +58,13 @@ ChildProcess::ChildProcess(const std::vector<std::string>& command,
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    const int error = posix_spawnp(&myPid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const int error =
+        posix_spawnp(&myPid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(stderrFd);
     if (error != 0) {
@@ -69,10 +75,20 @@ ChildProcess::ChildProcess(const std::vector<std::string>& command,
 ChildProcess::~ChildProcess()
 {
     if (!myReaped) {
-        kill(myPid, SIGKILL);
-        waitpid(myPid, nullptr, 0);
+        // A wrapper gets the chance to clean up after what it ran.
+        Signal(SIGCONT);
+        Signal(SIGTERM);
+        if (!WaitForExit(std::chrono::seconds(10))) {
+            Signal(SIGKILL);
+            waitpid(myPid, nullptr, 0);
+        }
     }
     std::remove(myStderrPath.c_str());
+}
+
+void ChildProcess::Signal(int signal) const
+{
+    kill(-myPid, signal);
 }
 
 std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout)

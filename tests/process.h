@@ -9,7 +9,9 @@
 
 // A child process started from a command line (the program's path first),
 // with its own environment overrides ("NAME=value" sets a variable, a bare
-// "NAME" removes it); killed when the object goes if it is still running.
+// "NAME" removes it), in a process group of its own, so that a program run
+// through a wrapper (Wine, an emulator) is signalled along with it; the group
+// is ended when the object goes if the child is still running.
 class ChildProcess {
 public:
     explicit ChildProcess(const std::vector<std::string>& command,
@@ -19,6 +21,9 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     pid_t Pid() const { return myPid; }
+
+    // Sends the signal to the child's whole process group.
+    void Signal(int signal) const;
 
     // The exit status once the process has ended, 128 + the signal's number
     // when a signal ended it, as a shell reports it; nullopt if it is still

@@ -29,6 +29,21 @@ int MaskShift(unsigned long mask)
     return shift;
 }
 
+// Windows come and go while the driver looks through the tree (Wine maps and
+// destroys helper windows as it starts): a request about a window that has
+// just gone fails, and Xlib's default handler would end the process. Such a
+// window simply is not the one looked for.
+XErrorHandler defaultErrorHandler = nullptr;
+
+int IgnoreVanishedWindows(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow || error->error_code == BadDrawable ||
+        error->error_code == BadMatch) {
+        return 0;
+    }
+    return defaultErrorHandler(display, error);
+}
+
 } // namespace
 
 X11Driver::X11Driver()
@@ -36,6 +51,10 @@ X11Driver::X11Driver()
 {
     if (myDisplay == nullptr) {
         throw std::runtime_error("cannot open the X display");
+    }
+    const XErrorHandler previous = XSetErrorHandler(IgnoreVanishedWindows);
+    if (previous != IgnoreVanishedWindows) {
+        defaultErrorHandler = previous;
     }
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(myDisplay, &event, &error, &major, &minor)) {
@@ -137,6 +156,22 @@ void X11Driver::TapKeyWith(unsigned long modifierKeysym, unsigned long keysym)
     TapKey(keysym);
     XTestFakeKeyEvent(myDisplay, modifier, False, CurrentTime);
     XFlush(myDisplay);
+}
+
+X11Driver::Geometry X11Driver::WindowGeometry(XWindow window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(myDisplay, window, &attributes)) {
+        throw std::runtime_error("the window is gone");
+    }
+    XSizeHints hints{};
+    long supplied = 0;
+    const bool hinted = XGetWMNormalHints(myDisplay, window, &hints, &supplied) != 0;
+    const bool fixed = hinted && (hints.flags & PMinSize) && (hints.flags & PMaxSize) &&
+                       hints.min_width == attributes.width && hints.max_width == attributes.width &&
+                       hints.min_height == attributes.height &&
+                       hints.max_height == attributes.height;
+    return {attributes.width, attributes.height, fixed};
 }
 
 void X11Driver::TapKeycode(unsigned int keycode, bool withShift)

@@ -23,6 +23,15 @@ public:
 
     // The top-level window with this title, once it is mapped; 0 on timeout.
     XWindow WaitForWindow(const std::string& title, std::chrono::milliseconds timeout);
+
+    struct Geometry {
+        int width;
+        int height;
+        // The window tells the window manager that its minimum and maximum
+        // sizes are both its size: it cannot be resized.
+        bool fixedSize;
+    };
+    Geometry WindowGeometry(XWindow window);
     void WaitUntilViewable(XWindow window);
     void Focus(XWindow window);
 

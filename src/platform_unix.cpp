@@ -1,6 +1,8 @@
-#include "display_check.h"
+#include "platform.h"
 
 #include <X11/Xlib.h>
+
+#include <iostream>
 
 std::optional<std::string> DisplayProblem()
 {
@@ -22,4 +24,9 @@ std::optional<std::string> DisplayProblem()
                "\" has no OpenGL (GLX) support; run Orvinta on a display that offers GLX";
     }
     return std::nullopt;
+}
+
+void ReportStartupProblem(const std::string& message)
+{
+    std::cerr << message << '\n';
 }

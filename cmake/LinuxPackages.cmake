@@ -1,0 +1,78 @@
+# The menu icon, the install rules and the Debian package of the Linux build.
+
+set(icon_png "${CMAKE_CURRENT_BINARY_DIR}/orvinta-48.png")
+add_custom_command(
+  OUTPUT "${icon_png}"
+  COMMAND orvinta_make_icon 48 "${icon_png}"
+  DEPENDS orvinta_make_icon
+  COMMENT "Drawing the 48x48 icon")
+add_custom_target(orvinta_icon ALL DEPENDS "${icon_png}")
+
+set(ORVINTA_MAINTAINER "Orvinta developers <orvinta@localhost>"
+    CACHE STRING "Maintainer named in the Debian package and its changelog")
+
+# The manual page and the Debian changelog are installed compressed, as
+# Debian ships them: gzip -9n leaves no name or time stamp in the file.
+find_program(GZIP gzip REQUIRED)
+configure_file(packaging/changelog.in changelog @ONLY)
+set(changelog_gz "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz")
+set(manpage_gz "${CMAKE_CURRENT_BINARY_DIR}/orvinta.1.gz")
+add_custom_command(
+  OUTPUT "${changelog_gz}"
+  COMMAND "${GZIP}" -9n -c "${CMAKE_CURRENT_BINARY_DIR}/changelog" > "${changelog_gz}"
+  DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/changelog"
+  COMMENT "Compressing the changelog")
+add_custom_command(
+  OUTPUT "${manpage_gz}"
+  COMMAND "${GZIP}" -9n -c "${CMAKE_CURRENT_SOURCE_DIR}/packaging/orvinta.1" > "${manpage_gz}"
+  DEPENDS packaging/orvinta.1
+  COMMENT "Compressing the manual page")
+add_custom_target(orvinta_docs ALL DEPENDS "${changelog_gz}" "${manpage_gz}")
+
+include(GNUInstallDirs)
+install(TARGETS orvinta RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES packaging/orvinta.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES packaging/orvinta.svg
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+install(FILES "${icon_png}" RENAME orvinta.png
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps")
+install(FILES packaging/org.orvinta.Orvinta.metainfo.xml DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(FILES "${manpage_gz}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+# The copyright notice carries the embedded font's licence, which must travel
+# with every copy of the program.
+install(FILES packaging/copyright "${changelog_gz}"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/orvinta")
+# lintian from Debian 13 on reports the metadata's one accepted warning
+# (url-homepage-missing) as a failed validation; Debian 12's knows no such tag
+# and would reject an override of it.
+if(NOT orvinta_codename STREQUAL "bookworm")
+  install(FILES packaging/orvinta.lintian-overrides RENAME orvinta
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides")
+endif()
+
+set(CPACK_PACKAGE_NAME orvinta)
+set(CPACK_PACKAGE_VENDOR Orvinta)
+set(CPACK_PACKAGE_CONTACT "${ORVINTA_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small desktop calculator")
+# Debian's control file wants description lines of at most 80 characters.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Orvinta adds, subtracts, multiplies and divides two numbers and shows the\n\
+result to six significant digits, driven by the mouse or the keyboard.")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Cross-built packages are for the target's Debian architecture, not this
+# machine's.
+if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
+  find_program(DPKG_ARCHITECTURE dpkg-architecture REQUIRED)
+  execute_process(
+    COMMAND "${DPKG_ARCHITECTURE}" "--host-type=${CMAKE_LIBRARY_ARCHITECTURE}"
+            --query DEB_HOST_ARCH
+    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY)
+endif()
+# The package's program is stripped; the build folder's keeps its symbols.
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+include(CPack)

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the Windows version with its tests (scripts/build-windows.sh) and
+# tests it under Wine, each part in an Xvfb server of its own: the unit tests
+# (the rules tables, the key and click tables and the 200,000-press model,
+# with the Windows C runtime's number parsing and formatting), the import
+# table, the zip, the installer's silent install and uninstall, and this
+# machine's end-to-end tests driving orvinta.exe with real key presses and
+# clicks. Needs root or sudo to install what is missing.
+#   test-windows.sh [BUILD_DIR]         (build-windows by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${1:-build-windows}
+jobs=$(nproc)
+scripts/install-deps.sh --tests --windows
+ORVINTA_BUILD_TESTS=ON scripts/build-windows.sh "$build_dir"
+ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+
+# The end-to-end tests come from this machine's Linux build; the references
+# they compare the screen with are drawn by this machine's SFML, which is the
+# release the Windows build's SFML and FreeType were taken from. Tests about
+# the Linux start-up (no display, no GLX, no files read) do not apply. Under
+# Wine, the key left of the right Shift reaches Windows programs as "/" in
+# the be and ru layouts, so those two layouts' tests do not apply either.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=ON
+cmake --build build -j "$jobs" --target orvinta_end_to_end_tests
+ORVINTA_PROGRAM="$PWD/scripts/wine-run.sh $(realpath "$build_dir")/orvinta.exe" \
+  ORVINTA_PROGRAM_KEYS_BY_POSITION=1 \
+  ctest --test-dir build --output-on-failure -j "$jobs" -L end_to_end \
+  -E 'WithoutADisplay|NoFilesAtRunTime|WithoutGlx|KeyboardLayouts.*/(be|ru)( |$)'

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs a Windows program under 64-bit Wine in a throwaway Wine prefix of its
+# own, with Wine's debug output off, and ends with the program's status.
+#   wine-run.sh PROGRAM.exe [ARG...]
+set -euo pipefail
+if [[ $# -eq 0 ]]; then
+  echo "usage: wine-run.sh PROGRAM.exe [ARG...]" >&2
+  exit 2
+fi
+prefix=$(mktemp -d)
+cleanup() {
+  WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Debian's wine wrapper needs the 32-bit Wine; the 64-bit loader runs alone.
+status=0
+/usr/lib/wine/wine64 "$@" || status=$?
+exit "$status"

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// What the program does differently on each operating system. CMake builds
+// one implementation: platform_unix.cpp (X11) or platform_win32.cpp.
+
+// Why the windowing system cannot serve the window, as a message for the
+// user, or nothing when it can. SFML aborts when it cannot open an X display
+// and crashes when the X server has no GLX, so this is asked before any
+// window or OpenGL resource exists.
+std::optional<std::string> DisplayProblem();
+
+// Tells the user, in one line, why the program cannot start: on standard
+// error, or in a message box where a program has no console to write to.
+void ReportStartupProblem(const std::string& message);

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Installs Orvinta with its installer's silent mode into a throwaway Wine
+# prefix and checks the program, its readme and licences, the Start-menu
+# shortcut and the Add/Remove Programs entry; then uninstalls silently and
+# checks that all of them are gone.
+#   windows-installer-test.sh SETUP.exe VERSION
+set -euo pipefail
+setup=$1
+version=$2
+prefix=$(mktemp -d)
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+cleanup() {
+  "$wineserver" -k 2>/dev/null || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+install_dir="$prefix/drive_c/Program Files/Orvinta"
+shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Orvinta.lnk"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvinta'
+
+"$wine" "$setup" /S
+# The installer hands work to other Wine processes: wait for all of them.
+"$wineserver" -w
+
+for file in orvinta.exe README.txt uninstall.exe licences/Orvinta-and-Liberation-Sans-OFL.txt \
+  licences/SFML-license.txt licences/FreeType-FTL.txt licences/MinGW-w64-runtime-copyright.txt \
+  licences/GCC-runtime-copyright.txt; do
+  [[ -f "$install_dir/$file" ]] || fail "not installed: Program Files\\Orvinta\\$file"
+done
+[[ -f $shortcut ]] || fail "no Start-menu shortcut"
+registry_value() {
+  "$wine" reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
+}
+[[ $(registry_value DisplayName) == Orvinta ]] || fail "DisplayName is '$(registry_value DisplayName)'"
+[[ $(registry_value DisplayVersion) == "$version" ]] ||
+  fail "DisplayVersion is '$(registry_value DisplayVersion)'"
+[[ $(registry_value Publisher) == Orvinta ]] || fail "Publisher is '$(registry_value Publisher)'"
+[[ $(registry_value DisplayIcon) == 'C:\Program Files\Orvinta\orvinta.exe' ]] ||
+  fail "DisplayIcon is '$(registry_value DisplayIcon)'"
+[[ $(registry_value UninstallString) == '"C:\Program Files\Orvinta\uninstall.exe"' ]] ||
+  fail "UninstallString is '$(registry_value UninstallString)'"
+
+"$wine" "$install_dir/uninstall.exe" /S
+"$wineserver" -w
+
+[[ ! -e $install_dir ]] || fail "the uninstaller left: $(ls -R "$install_dir")"
+[[ ! -e $shortcut ]] || fail "the uninstaller left the Start-menu shortcut"
+if "$wine" reg query "$key" >/dev/null 2>&1; then
+  fail "the uninstaller left the Add/Remove Programs entry"
+fi
+
+if [[ $failures -ne 0 ]]; then
+  exit 1
+fi
+echo "PASS: silent install, then silent uninstall of $(basename "$setup")"
