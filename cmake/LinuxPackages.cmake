@@ -30,6 +30,10 @@ add_custom_command(
 add_custom_target(orvinta_docs ALL DEPENDS "${changelog_gz}" "${manpage_gz}")
 
 include(GNUInstallDirs)
+# Folders made by installing (and so in the package) get the standard mode
+# whatever the umask of the build.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS orvinta RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES packaging/orvinta.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES packaging/orvinta.svg

@@ -32,6 +32,18 @@ set(windows_installer "${CMAKE_CURRENT_BINARY_DIR}/${base_name}-setup.exe")
 configure_file(packaging/windows/README.txt "${CMAKE_CURRENT_BINARY_DIR}/README.txt" @ONLY)
 find_program(MAKENSIS makensis REQUIRED)
 
+# Every entry of the zip carries the same time: the commit's where
+# SOURCE_DATE_EPOCH gives it (as for a release), else the configure time.
+string(TIMESTAMP zip_time "%Y-%m-%d %H:%M:%S UTC" UTC)
+set(zip_entries
+  "${base_name}/README.txt"
+  "${base_name}/licences/FreeType-FTL.txt"
+  "${base_name}/licences/GCC-runtime-copyright.txt"
+  "${base_name}/licences/MinGW-w64-runtime-copyright.txt"
+  "${base_name}/licences/Orvinta-and-Liberation-Sans-OFL.txt"
+  "${base_name}/licences/SFML-license.txt"
+  "${base_name}/orvinta.exe")
+
 add_custom_command(
   OUTPUT "${windows_zip}" "${windows_installer}"
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${stage}"
@@ -49,7 +61,8 @@ add_custom_command(
   COMMAND "${CMAKE_COMMAND}" -E copy "${gcc_runtime_copyright}"
           "${stage}/${base_name}/licences/GCC-runtime-copyright.txt"
   COMMAND "${CMAKE_COMMAND}" -E chdir "${stage}"
-          "${CMAKE_COMMAND}" -E tar cf "${windows_zip}" --format=zip "${base_name}"
+          "${CMAKE_COMMAND}" -E tar cf "${windows_zip}" --format=zip "--mtime=${zip_time}"
+          ${zip_entries}
   COMMAND "${MAKENSIS}" -V2 -NOCD "-DVERSION=${PROJECT_VERSION}" "-DSTAGE=${stage}/${base_name}"
           "-DOUTFILE=${windows_installer}" "${PROJECT_SOURCE_DIR}/packaging/windows/orvinta.nsi"
   DEPENDS orvinta "${CMAKE_CURRENT_BINARY_DIR}/README.txt" packaging/copyright

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running Orvinta need, with
-# --tests those that its tests need too, and with --windows those that
-# cross-building for Windows needs; only those that are missing.
-#   install-deps.sh [--tests] [--windows]
+# --tests those that its tests need too, with --package those that making
+# its Debian package needs, and with --windows those that cross-building for
+# Windows needs; only those that are missing.
+#   install-deps.sh [--tests] [--package] [--windows]
 set -euo pipefail
 
 # Liberation Sans 2 comes from fonts-liberation2 on Debian 12; from Debian 13
@@ -29,6 +30,10 @@ for option in "$@"; do
       dpkg-dev file desktop-file-utils appstream lintian devscripts man-db
     )
     ;;
+  --package)
+    # What cpack needs to make the Debian package.
+    packages+=(dpkg-dev file)
+    ;;
   --windows)
     # The mingw-w64 cross compiler, the headers SFML's Debian tarball lacks,
     # GoogleTest's source, the installer compiler and Wine to run the tools
@@ -38,7 +43,7 @@ for option in "$@"; do
     )
     ;;
   *)
-    echo "usage: install-deps.sh [--tests] [--windows]" >&2
+    echo "usage: install-deps.sh [--tests] [--package] [--windows]" >&2
     exit 2
     ;;
   esac

@@ -14,7 +14,9 @@ build_dir=${1:-build-windows}
 jobs=$(nproc)
 scripts/install-deps.sh --tests --windows
 ORVINTA_BUILD_TESTS=ON scripts/build-windows.sh "$build_dir"
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+# The unit tests' runs spend most of their time waiting on Wine, so they run
+# six at a time.
+ctest --test-dir "$build_dir" --output-on-failure -j 6
 
 # The end-to-end tests come from this machine's Linux build; the references
 # they compare the screen with are drawn by this machine's SFML, which is the

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Makes a release of the current commit in OUT_DIR, the same bytes on every
+# rebuild of that commit whatever the folder, umask, time zone, locale or
+# time:
+#   orvinta-VERSION.tar.gz               the commit's source (git archive)
+#   orvinta_VERSION_ARCH.deb             the Debian package for this release
+#   orvinta-VERSION-win64.zip            the Windows program and its licences
+#   orvinta-VERSION-win64-setup.exe      the Windows installer
+#   SHA256SUMS                           their checksums (sha256sum -c)
+# Every time written is SOURCE_DATE_EPOCH, by default the commit's time.
+#   ORVINTA_MAINTAINER="Name <address>" release.sh OUT_DIR
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [[ $# -ne 1 ]]; then
+  echo "usage: ORVINTA_MAINTAINER=\"Name <address>\" release.sh OUT_DIR" >&2
+  exit 2
+fi
+if [[ -z ${ORVINTA_MAINTAINER:-} ]]; then
+  echo "release: set ORVINTA_MAINTAINER to the Debian package's maintainer," \
+    "for example ORVINTA_MAINTAINER=\"Jane Doe <jane@example.org>\"" >&2
+  exit 2
+fi
+if [[ -n $(git status --porcelain) ]]; then
+  echo "release: the tree has uncommitted changes; a release is made from a commit only." >&2
+  git status --short >&2
+  exit 1
+fi
+
+out=$(realpath -m "$1")
+scripts/install-deps.sh --package --windows
+
+# What could differ between two runs is fixed here.
+umask 022
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+export TZ=UTC LC_ALL=C.UTF-8
+version=$(sed -n 's/^project(orvinta VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+jobs=$(nproc)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Everything is built from the commit itself, exported as the source tarball
+# holds it.
+git archive --format=tar --prefix="orvinta-$version/" HEAD >"$work/source.tar"
+tar -xf "$work/source.tar" -C "$work"
+source_dir=$work/orvinta-$version
+mkdir -p "$out"
+gzip -9n <"$work/source.tar" >"$out/orvinta-$version.tar.gz"
+
+cmake -S "$source_dir" -B "$work/build-linux" -DCMAKE_BUILD_TYPE=Release \
+  -DORVINTA_BUILD_TESTS=OFF -DORVINTA_MAINTAINER="$ORVINTA_MAINTAINER"
+cmake --build "$work/build-linux" -j "$jobs"
+(cd "$work/build-linux" && cpack -G DEB)
+cp "$work"/build-linux/orvinta_"$version"_*.deb "$out/"
+
+"$source_dir/scripts/build-windows.sh" "$work/build-windows"
+cp "$work/build-windows/orvinta-$version-win64.zip" \
+  "$work/build-windows/orvinta-$version-win64-setup.exe" "$out/"
+
+cd "$out"
+sha256sum "orvinta-$version.tar.gz" orvinta_"$version"_*.deb "orvinta-$version-win64.zip" \
+  "orvinta-$version-win64-setup.exe" >SHA256SUMS
+echo "release $version of $(git -C "$OLDPWD" rev-parse --short HEAD) in $out:"
+cat SHA256SUMS
