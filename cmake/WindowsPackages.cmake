@@ -32,18 +32,6 @@ set(windows_installer "${CMAKE_CURRENT_BINARY_DIR}/${base_name}-setup.exe")
 configure_file(packaging/windows/README.txt "${CMAKE_CURRENT_BINARY_DIR}/README.txt" @ONLY)
 find_program(MAKENSIS makensis REQUIRED)
 
-# Every entry of the zip carries the same time: the commit's where
-# SOURCE_DATE_EPOCH gives it (as for a release), else the configure time.
-string(TIMESTAMP zip_time "%Y-%m-%d %H:%M:%S UTC" UTC)
-set(zip_entries
-  "${base_name}/README.txt"
-  "${base_name}/licences/FreeType-FTL.txt"
-  "${base_name}/licences/GCC-runtime-copyright.txt"
-  "${base_name}/licences/MinGW-w64-runtime-copyright.txt"
-  "${base_name}/licences/Orvinta-and-Liberation-Sans-OFL.txt"
-  "${base_name}/licences/SFML-license.txt"
-  "${base_name}/orvinta.exe")
-
 add_custom_command(
   OUTPUT "${windows_zip}" "${windows_installer}"
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${stage}"
@@ -60,12 +48,11 @@ add_custom_command(
           "${stage}/${base_name}/licences/MinGW-w64-runtime-copyright.txt"
   COMMAND "${CMAKE_COMMAND}" -E copy "${gcc_runtime_copyright}"
           "${stage}/${base_name}/licences/GCC-runtime-copyright.txt"
-  COMMAND "${CMAKE_COMMAND}" -E chdir "${stage}"
-          "${CMAKE_COMMAND}" -E tar cf "${windows_zip}" --format=zip "--mtime=${zip_time}"
-          ${zip_entries}
+  COMMAND "${PROJECT_SOURCE_DIR}/packaging/windows/make-zip.sh" "${stage}" "${base_name}"
+          "${windows_zip}"
   COMMAND "${MAKENSIS}" -V2 -NOCD "-DVERSION=${PROJECT_VERSION}" "-DSTAGE=${stage}/${base_name}"
           "-DOUTFILE=${windows_installer}" "${PROJECT_SOURCE_DIR}/packaging/windows/orvinta.nsi"
   DEPENDS orvinta "${CMAKE_CURRENT_BINARY_DIR}/README.txt" packaging/copyright
-          packaging/windows/orvinta.nsi
+          packaging/windows/orvinta.nsi packaging/windows/make-zip.sh
   COMMENT "Making the Windows zip and installer")
 add_custom_target(windows_packages ALL DEPENDS "${windows_zip}" "${windows_installer}")

@@ -36,10 +36,10 @@ for option in "$@"; do
     ;;
   --windows)
     # The mingw-w64 cross compiler, the headers SFML's Debian tarball lacks,
-    # GoogleTest's source, the installer compiler and Wine to run the tools
-    # and tests the build makes.
+    # GoogleTest's source, the installer compiler, zip, and Wine to run the
+    # tools and tests the build makes.
     packages+=(
-      g++-mingw-w64-x86-64-posix libstb-dev libvulkan-dev googletest nsis wine64
+      g++-mingw-w64-x86-64-posix libstb-dev libvulkan-dev googletest nsis zip wine64
     )
     ;;
   *)

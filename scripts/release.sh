@@ -41,7 +41,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Everything is built from the commit itself, exported as the source tarball
 # holds it.
-git archive --format=tar --prefix="orvinta-$version/" HEAD >"$work/source.tar"
+git -c tar.umask=0022 archive --format=tar --prefix="orvinta-$version/" HEAD >"$work/source.tar"
 tar -xf "$work/source.tar" -C "$work"
 source_dir=$work/orvinta-$version
 mkdir -p "$out"
