@@ -9,6 +9,9 @@
 set -euo pipefail
 
 source_dir=$1
+# Built with a group-writable umask, as systems with a group per user have;
+# the package's modes must not follow it.
+umask 002
 workdir=$(mktemp -d)
 trap 'rm -rf "$workdir"' EXIT
 maintainer="Orvinta Packaging Test <packaging-test@orvinta.org>"
@@ -53,6 +56,11 @@ if [[ "$files" != "$expected" ]]; then
   fail "the package holds other files than expected:"
   diff <(echo "$expected") <(echo "$files") >&2 || true
 fi
+
+modes=$(dpkg-deb -c "$package" | awk '{ print $1, $6 }')
+odd_modes=$(grep -vE '^(drwxr-xr-x \S+/|-rw-r--r-- \S+[^/]|-rwxr-xr-x \./usr/bin/orvinta)$' <<<"$modes" ||
+  true)
+[[ -z $odd_modes ]] || fail "entries without the standard modes:"$'\n'"$odd_modes"
 
 field() { dpkg-deb -f "$package" "$1"; }
 [[ $(field Package) == orvinta ]] || fail "Package is $(field Package)"
