@@ -27,11 +27,9 @@ toolchain=$PWD/cmake/x86_64-w64-mingw32.cmake
 scripts/install-deps.sh --windows
 
 cache_root=${ORVINTA_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvinta-windows}
-state=$cache_root/apt
-source_apt_state "$state"
-source_index_update "$state" "$source_suite" >/dev/null
-freetype_version=$(source_field "$state" freetype Version)
-sfml_version=$(source_field "$state" libsfml Version)
+source_index_update "$cache_root/apt" "$source_suite" >/dev/null
+freetype_version=$(source_field freetype Version)
+sfml_version=$(source_field libsfml Version)
 prefix=$cache_root/freetype-$freetype_version-sfml-$sfml_version
 
 build_dependencies() {
@@ -40,7 +38,7 @@ build_dependencies() {
   trap 'rm -rf "$work"' RETURN
   rm -rf "$prefix"
 
-  tar -xf "$(fetch_orig "$state" freetype "$work")" -C "$work"
+  tar -xf "$(fetch_orig freetype "$work")" -C "$work"
   cmake -S "$work"/freetype-* -B "$work/freetype-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
@@ -50,7 +48,7 @@ build_dependencies() {
 
   # Debian's tarball leaves out two bundled header sets; Debian's own
   # packages of them stand in.
-  tar -xf "$(fetch_orig "$state" libsfml "$work")" -C "$work"
+  tar -xf "$(fetch_orig libsfml "$work")" -C "$work"
   local sfml
   sfml=$(echo "$work"/SFML-*)
   mkdir -p "$sfml/extlibs/headers/stb_image" "$sfml/extlibs/headers/vulkan"

@@ -8,13 +8,8 @@
 # scripts/test-arm64.sh runs it in a throwaway chroot. Needs root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/font-package.sh
 
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-if [[ $codename == bookworm ]]; then
-  font_package=fonts-liberation2
-else
-  font_package=fonts-liberation
-fi
 host_packages=(
   crossbuild-essential-arm64 cmake make pkg-config qemu-user-static "$font_package"
   xvfb x11-xkb-utils clang-format

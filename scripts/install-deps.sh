@@ -5,15 +5,7 @@
 # Windows needs; only those that are missing.
 #   install-deps.sh [--tests] [--package] [--windows]
 set -euo pipefail
-
-# Liberation Sans 2 comes from fonts-liberation2 on Debian 12; from Debian 13
-# on, fonts-liberation holds it and fonts-liberation2 is an empty shell.
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-if [[ $codename == bookworm ]]; then
-  font_package=fonts-liberation2
-else
-  font_package=fonts-liberation
-fi
+. "$(dirname "$0")/lib/font-package.sh"
 
 packages=(
   g++ cmake make pkg-config

@@ -4,6 +4,10 @@
 # machine's own apt set-up is left alone) and checks its signature; each
 # tarball is then fetched by apt's own downloader and must match the SHA-256
 # the signed index gives for it.
+#   source_index_update STATE_DIR SUITE   first, then the functions below
+
+source_state=""
+source_apt_options=()
 
 # The mirror this machine's apt already uses for Debian's main archive.
 debian_mirror() {
@@ -11,44 +15,41 @@ debian_mirror() {
     grep -v -- '-security' | head -n 1
 }
 
-# source_index_update STATE_DIR SUITE: fetches the suite's Sources index.
+# source_index_update STATE_DIR SUITE: fetches the suite's Sources index into
+# STATE_DIR, which the other functions then read.
 source_index_update() {
-  local state=$1 suite=$2 mirror
+  local suite=$2 mirror
+  source_state=$1
+  source_apt_options=(
+    -o "Dir::Etc::SourceList=$source_state/sources.list" -o Dir::Etc::SourceParts=/dev/null
+    -o "Dir::State::Lists=$source_state/lists" -o "Dir::Cache=$source_state/cache"
+  )
   mirror=$(debian_mirror)
   [[ -n $mirror ]] || { echo "no Debian mirror found in apt's sources" >&2; return 1; }
-  mkdir -p "$state/lists/partial" "$state/cache/archives/partial"
+  mkdir -p "$source_state/lists/partial" "$source_state/cache/archives/partial"
   echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $suite main" \
-    >"$state/sources.list"
-  echo "$mirror" >"$state/mirror"
+    >"$source_state/sources.list"
+  echo "$mirror" >"$source_state/mirror"
   apt-get "${source_apt_options[@]}" update -q
 }
 
-# source_field STATE_DIR PACKAGE FIELD: a field of the package's source record.
+# source_field PACKAGE FIELD: a field of the package's source record.
 source_field() {
-  apt-cache "${source_apt_options[@]}" showsrc "$2" |
-    awk -v field="$3:" '$1 == field { print $2; exit }'
+  apt-cache "${source_apt_options[@]}" showsrc "$1" |
+    awk -v field="$2:" '$1 == field { print $2; exit }'
 }
 
-# fetch_orig STATE_DIR PACKAGE DEST_DIR: downloads the package's upstream
-# tarball into DEST_DIR, checked against the index, and prints its path.
+# fetch_orig PACKAGE DEST_DIR: downloads the package's upstream tarball into
+# DEST_DIR, checked against the index, and prints its path.
 fetch_orig() {
-  local state=$1 package=$2 dest=$3 directory line sum name
-  directory=$(source_field "$state" "$package" Directory)
+  local package=$1 dest=$2 directory line sum name
+  directory=$(source_field "$package" Directory)
   line=$(apt-cache "${source_apt_options[@]}" showsrc "$package" |
     awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 }
          on && $3 ~ /\.orig\.tar\.[a-z0-9]+$/ { print $1, $3; exit }')
   read -r sum name <<<"$line"
   [[ -n $sum && -n $directory ]] || { echo "no upstream tarball listed for $package" >&2; return 1; }
-  /usr/lib/apt/apt-helper download-file "$(cat "$state/mirror")$directory/$name" "$dest/$name" \
-    "SHA256:$sum" >&2
+  /usr/lib/apt/apt-helper download-file "$(cat "$source_state/mirror")$directory/$name" \
+    "$dest/$name" "SHA256:$sum" >&2
   echo "$dest/$name"
-}
-
-# Set by the caller's source_apt_state STATE_DIR.
-source_apt_options=()
-source_apt_state() {
-  source_apt_options=(
-    -o "Dir::Etc::SourceList=$1/sources.list" -o Dir::Etc::SourceParts=/dev/null
-    -o "Dir::State::Lists=$1/lists" -o "Dir::Cache=$1/cache"
-  )
 }
