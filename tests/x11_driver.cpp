@@ -143,18 +143,29 @@ unsigned int X11Driver::KeycodeFor(unsigned long keysym)
 
 void X11Driver::TapKey(unsigned long keysym)
 {
-    const unsigned int keycode = KeycodeFor(keysym);
-    XTestFakeKeyEvent(myDisplay, keycode, True, CurrentTime);
-    XTestFakeKeyEvent(myDisplay, keycode, False, CurrentTime);
-    XFlush(myDisplay);
+    Tap(KeycodeFor(keysym), 0);
 }
 
 void X11Driver::TapKeyWith(unsigned long modifierKeysym, unsigned long keysym)
 {
-    const unsigned int modifier = KeycodeFor(modifierKeysym);
-    XTestFakeKeyEvent(myDisplay, modifier, True, CurrentTime);
-    TapKey(keysym);
-    XTestFakeKeyEvent(myDisplay, modifier, False, CurrentTime);
+    Tap(KeycodeFor(keysym), KeycodeFor(modifierKeysym));
+}
+
+void X11Driver::TapKeycode(unsigned int keycode, bool withShift)
+{
+    Tap(keycode, withShift ? KeycodeFor(XK_Shift_L) : 0);
+}
+
+void X11Driver::Tap(unsigned int keycode, unsigned int modifier)
+{
+    if (modifier != 0) {
+        XTestFakeKeyEvent(myDisplay, modifier, True, CurrentTime);
+    }
+    XTestFakeKeyEvent(myDisplay, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(myDisplay, keycode, False, CurrentTime);
+    if (modifier != 0) {
+        XTestFakeKeyEvent(myDisplay, modifier, False, CurrentTime);
+    }
     XFlush(myDisplay);
 }
 
@@ -172,20 +183,6 @@ X11Driver::Geometry X11Driver::WindowGeometry(XWindow window)
                        hints.min_height == attributes.height &&
                        hints.max_height == attributes.height;
     return {attributes.width, attributes.height, fixed};
-}
-
-void X11Driver::TapKeycode(unsigned int keycode, bool withShift)
-{
-    const unsigned int shift = KeycodeFor(XK_Shift_L);
-    if (withShift) {
-        XTestFakeKeyEvent(myDisplay, shift, True, CurrentTime);
-    }
-    XTestFakeKeyEvent(myDisplay, keycode, True, CurrentTime);
-    XTestFakeKeyEvent(myDisplay, keycode, False, CurrentTime);
-    if (withShift) {
-        XTestFakeKeyEvent(myDisplay, shift, False, CurrentTime);
-    }
-    XFlush(myDisplay);
 }
 
 unsigned long X11Driver::KeysymOf(unsigned int keycode, unsigned int level)

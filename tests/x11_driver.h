@@ -81,6 +81,8 @@ public:
 private:
     XWindow FindByTitle(XWindow root, const std::string& title);
     unsigned int KeycodeFor(unsigned long keysym);
+    // Presses and releases the key, holding the modifier key (0: none).
+    void Tap(unsigned int keycode, unsigned int modifier);
     sf::Image WindowIconPixmap(XWindow window);
     bool IsShown(XWindow window);
     sf::Image CaptureDrawable(unsigned long drawable, unsigned int width, unsigned int height);
