@@ -36,6 +36,14 @@ Calculator::Calculator()
         ReportStartupProblem("orvinta: the window could not be opened");
         return;
     }
+    // Without an OpenGL context nothing can be drawn, and SFML would retry
+    // its failed textures on every frame, flooding standard error.
+    if (!myWindow.setActive(true)) {
+        myWindow.close();
+        ReportStartupProblem("orvinta: no OpenGL context could be made for the window; run "
+                             "Orvinta on a display whose graphics driver offers OpenGL");
+        return;
+    }
     Sfml::SetIcon(myWindow, DrawIcon(64));
     SetUpDisplayPanel();
     BuildButtons();

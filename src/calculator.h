@@ -21,8 +21,8 @@ public:
     Calculator(const Calculator&) = delete;
     Calculator& operator=(const Calculator&) = delete;
 
-    // False when the display, the font or the window could not be set up;
-    // the reason has already been written to stderr.
+    // False when the font, the window or its OpenGL context could not be set up;
+    // the user has already been told why.
     bool IsReady() const;
 
     // The frame loop: returns after the frame in which the window was closed.

@@ -1,8 +1,48 @@
 #include "platform.h"
 
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 
 #include <iostream>
+
+namespace {
+
+bool gXErrorSeen = false;
+
+int NoteXError(Display*, XErrorEvent*)
+{
+    gXErrorSeen = true;
+    return 0;
+}
+
+// Whether the server lets this program make an OpenGL context. Over remote X,
+// Mesa asks for an indirect context, which X servers refuse unless started
+// to allow it; SFML would meet that refusal in Xlib's default error handler,
+// which prints the raw request and ends the process.
+bool MakesGlContext(Display* display)
+{
+    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, None};
+    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
+    if (visual == nullptr) {
+        return false;
+    }
+    XSync(display, False);
+    gXErrorSeen = false;
+    const auto previousHandler = XSetErrorHandler(NoteXError);
+    const GLXContext context = glXCreateContext(display, visual, nullptr, True);
+    // The server answers asynchronously: wait for its verdict before asking.
+    XSync(display, False);
+    const bool made = context != nullptr && !gXErrorSeen;
+    if (context != nullptr) {
+        glXDestroyContext(display, context);
+        XSync(display, False);
+    }
+    XSetErrorHandler(previousHandler);
+    XFree(visual);
+    return made;
+}
+
+} // namespace
 
 std::optional<std::string> DisplayProblem()
 {
@@ -17,11 +57,17 @@ std::optional<std::string> DisplayProblem()
     }
     int opcode = 0, firstEvent = 0, firstError = 0;
     const bool hasGlx = XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError);
+    const bool makesContext = hasGlx && MakesGlContext(display);
     const std::string opened = DisplayString(display);
     XCloseDisplay(display);
     if (!hasGlx) {
         return "orvinta: the X server of display \"" + opened +
                "\" has no OpenGL (GLX) support; run Orvinta on a display that offers GLX";
+    }
+    if (!makesContext) {
+        return "orvinta: no OpenGL context could be made on display \"" + opened +
+               "\"; run Orvinta on the computer whose display it is, with an OpenGL driver "
+               "(over remote X, the X server must allow indirect GLX)";
     }
     return std::nullopt;
 }

@@ -13,6 +13,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -535,4 +536,19 @@ TEST(WithoutADisplay, TheProgramSaysWhyAndEndsWithStatusOne)
         EXPECT_NE(orvinta.Stderr().find(row.message), std::string::npos) << orvinta.Stderr();
         EXPECT_NE(orvinta.Stderr().find("must name a running X server"), std::string::npos);
     }
+}
+
+// Remote X gives Mesa an indirect context, which X servers refuse by default:
+// LIBGL_ALWAYS_INDIRECT asks for one from this test's own server.
+TEST(WithoutAnOpenGlContext, TheProgramSaysWhyInOneLineAndEndsWithStatusOne)
+{
+    ChildProcess orvinta({ORVINTA_BINARY}, {"LIBGL_ALWAYS_INDIRECT=1"});
+    const std::optional<int> status = orvinta.WaitForExit(5s);
+    ASSERT_TRUE(status.has_value()) << "still running after 5 s without an OpenGL context";
+    EXPECT_EQ(*status, 1);
+    const std::string said = orvinta.Stderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("no OpenGL context could be made"), std::string::npos) << said;
+    EXPECT_NE(said.find("indirect GLX"), std::string::npos) << said;
+    EXPECT_EQ(said.find("X Error"), std::string::npos) << said;
 }
