@@ -5,7 +5,8 @@
 # with the Windows C runtime's number parsing and formatting), the import
 # table, the zip, the installer's silent install and uninstall, and this
 # machine's end-to-end tests driving orvinta.exe with real key presses and
-# clicks. Needs root or sudo to install what is missing.
+# clicks, and the message box of a start where no OpenGL context can be made.
+# Needs root or sudo to install what is missing.
 #   test-windows.sh [BUILD_DIR]         (build-windows by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,4 +30,11 @@ cmake --build build -j "$jobs" --target orvinta_end_to_end_tests
 ORVINTA_PROGRAM="$PWD/scripts/wine-run.sh $(realpath "$build_dir")/orvinta.exe" \
   ORVINTA_PROGRAM_KEYS_BY_POSITION=1 \
   ctest --test-dir build --output-on-failure -j "$jobs" -L end_to_end \
-  -E 'WithoutADisplay|NoFilesAtRunTime|WithoutGlx|KeyboardLayouts.*/(be|ru)( |$)'
+  -E 'WithoutADisplay|NoFilesAtRunTime|WithoutGlx|WithoutAnOpenGlContext|KeyboardLayouts.*/(be|ru)( |$)'
+
+# Where no OpenGL context can be made (here: an X server without GLX, so
+# Wine's OpenGL has no pixel format), a message box says why; dismissed, the
+# program ends with status 1.
+cmake --build build -j "$jobs" --target orvinta_session
+tests/with-xvfb.sh --without-glx build/tests/orvinta_session --message-box --timeout 120 -- \
+  scripts/wine-run.sh "$build_dir/orvinta.exe"

@@ -3,14 +3,21 @@
 // window shows or checks that its display comes to show a sign and a number,
 // then closes it the way a window manager does and exits with the command's
 // own exit status (1 when the display never showed what was expected).
+// With --message-box, the window titled Orvinta must instead be a message
+// box, not the calculator: Return dismisses it, and the program must then end
+// within 5 seconds with status 1, having written no more than a few dozen
+// lines to standard error.
 //   orvinta_session [--keys "KEYSYM ..."] [--save FILE.png] [--expect SIGN:NUMBER]
 //                   [--timeout SECONDS] -- COMMAND [ARG...]
+//   orvinta_session --message-box [--timeout SECONDS] -- COMMAND [ARG...]
 #include "process.h"
 #include "reference_display.h"
 #include "x11_driver.h"
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -23,8 +30,55 @@ namespace {
 int Usage()
 {
     std::cerr << "usage: orvinta_session [--keys \"KEYSYM ...\"] [--save FILE.png] "
-                 "[--expect SIGN:NUMBER] [--timeout SECONDS] -- COMMAND [ARG...]\n";
+                 "[--expect SIGN:NUMBER] [--timeout SECONDS] -- COMMAND [ARG...]\n"
+                 "       orvinta_session --message-box [--timeout SECONDS] -- COMMAND [ARG...]\n";
     return 2;
+}
+
+// The program's start-up failure as a user meets it: a message box titled
+// Orvinta, which Return dismisses, after which the program ends with status 1.
+// The calculator's window, which may open and close before it, does not count.
+int DismissMessageBox(X11Driver& x, ChildProcess& program, std::chrono::seconds timeout)
+{
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    XWindow window = 0;
+    X11Driver::Geometry geometry{};
+    while (window == 0 && std::chrono::steady_clock::now() < deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        const XWindow found = x.WaitForWindow("Orvinta", left);
+        geometry = found != 0 ? x.WindowGeometry(found) : geometry;
+        const bool isCalculator = geometry.width == 520 && geometry.height == 520;
+        if (found != 0 && geometry.width > 0 && !isCalculator) {
+            window = found;
+        } else {
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    if (window == 0) {
+        std::cerr << "orvinta_session: no message box titled Orvinta appeared\n";
+        return 1;
+    }
+    x.Focus(window);
+    x.TapKey(XK_Return);
+    const std::optional<int> status = program.WaitForExit(5s);
+    if (!status) {
+        std::cerr << "orvinta_session: still running 5 s after the message box was dismissed\n";
+        return 1;
+    }
+    const std::string said = program.Stderr();
+    const auto lines = std::count(said.begin(), said.end(), '\n');
+    std::cout << "orvinta_session: a " << geometry.width << " x " << geometry.height
+              << " message box; status " << *status << "; " << lines
+              << " lines on standard error\n";
+    // SFML's own account of a failed OpenGL set-up takes about twenty lines;
+    // the frame loop it once fell through to wrote millions a second.
+    if (*status != 1 || lines > 30) {
+        std::cerr << said;
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -35,6 +89,7 @@ int main(int argc, char** argv)
     std::string keys;
     std::string savePath;
     std::optional<std::string> expected;
+    bool messageBox = false;
     long timeoutSeconds = 20;
     std::vector<std::string> command;
     for (int i = 1; i < argc; ++i) {
@@ -42,6 +97,10 @@ int main(int argc, char** argv)
         if (argument == "--") {
             command.assign(argv + i + 1, argv + argc);
             break;
+        }
+        if (argument == "--message-box") {
+            messageBox = true;
+            continue;
         }
         if (i + 1 >= argc) {
             return Usage();
@@ -75,6 +134,9 @@ int main(int argc, char** argv)
 
     X11Driver x;
     ChildProcess program(command);
+    if (messageBox) {
+        return DismissMessageBox(x, program, timeout);
+    }
     const XWindow window = x.WaitForWindow("Orvinta", timeout);
     if (window == 0) {
         std::cerr << "orvinta_session: no window titled Orvinta appeared\n";
