@@ -18,9 +18,11 @@ set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/orvinta.rc"
 set(ORVINTA_WINDOWS_LICENCES "" CACHE PATH
     "Folder with the licence texts of the Windows build's static SFML and FreeType")
 if(NOT EXISTS "${ORVINTA_WINDOWS_LICENCES}/SFML-license.md"
-   OR NOT EXISTS "${ORVINTA_WINDOWS_LICENCES}/FreeType-FTL.txt")
-  message(FATAL_ERROR "ORVINTA_WINDOWS_LICENCES must name the folder holding SFML-license.md "
-                      "and FreeType-FTL.txt; scripts/build-windows.sh makes it.")
+   OR NOT EXISTS "${ORVINTA_WINDOWS_LICENCES}/FreeType-FTL.txt"
+   OR NOT EXISTS "${ORVINTA_WINDOWS_LICENCES}/linked-libraries.txt")
+  message(FATAL_ERROR "ORVINTA_WINDOWS_LICENCES must name the folder holding SFML-license.md, "
+                      "FreeType-FTL.txt and linked-libraries.txt; scripts/build-windows.sh "
+                      "makes it.")
 endif()
 set(mingw_copyright /usr/share/doc/mingw-w64-common/copyright)
 set(gcc_runtime_copyright /usr/share/doc/gcc-mingw-w64-base/copyright)
@@ -44,6 +46,8 @@ add_custom_command(
           "${stage}/${base_name}/licences/SFML-license.txt"
   COMMAND "${CMAKE_COMMAND}" -E copy "${ORVINTA_WINDOWS_LICENCES}/FreeType-FTL.txt"
           "${stage}/${base_name}/licences/FreeType-FTL.txt"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${ORVINTA_WINDOWS_LICENCES}/linked-libraries.txt"
+          "${stage}/${base_name}/licences/linked-libraries.txt"
   COMMAND "${CMAKE_COMMAND}" -E copy "${mingw_copyright}"
           "${stage}/${base_name}/licences/MinGW-w64-runtime-copyright.txt"
   COMMAND "${CMAKE_COMMAND}" -E copy "${gcc_runtime_copyright}"

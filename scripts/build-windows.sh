@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds Orvinta for 64-bit Windows on Debian: installs the missing
 # cross tools, builds static FreeType and SFML (system, window, graphics) for
-# Windows from Debian's own source packages, then the program, and leaves
-# orvinta.exe, the zip and the installer in BUILD_DIR.
+# Windows from Debian 12's complete source packages, with Debian's patches,
+# security fixes among them, then the program, and leaves orvinta.exe, the
+# zip and the installer in BUILD_DIR.
 #   build-windows.sh [BUILD_DIR]        (build-windows by default)
 # Environment:
 #   ORVINTA_WINDOWS_CACHE  where the built libraries are kept, by version
@@ -12,15 +13,11 @@ cd "$(dirname "$0")/.."
 . scripts/lib/debian-source.sh
 
 build_dir=${1:-build-windows}
-# SFML and FreeType come from this machine's own Debian release, so the
-# Windows program draws text exactly as the Linux one built here does (the
-# end-to-end tests compare the two); where the release's SFML source is not
-# to be had (testing's SFML 3 tarball is not served), from Debian 13's.
-source_suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-case $source_suite in
-bookworm | trixie) ;;
-*) source_suite=trixie ;;
-esac
+# Whatever Debian release builds it, a Windows release links in the same
+# libraries: Debian 12's, the newest release whose source packages the
+# registry serves whole (Debian 13's come as upstream tarballs only, without
+# Debian's patches).
+source_suite=bookworm
 jobs=$(nproc)
 toolchain=$PWD/cmake/x86_64-w64-mingw32.cmake
 
@@ -30,16 +27,42 @@ cache_root=${ORVINTA_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvinta-wind
 source_index_update "$cache_root/apt" "$source_suite" >/dev/null
 freetype_version=$(source_field freetype Version)
 sfml_version=$(source_field libsfml Version)
-prefix=$cache_root/freetype-$freetype_version-sfml-$sfml_version
+prefix=$cache_root/debian-freetype-$freetype_version-sfml-$sfml_version
+
+# record_source COMPONENT PACKAGE SOURCE_DIR: what a library linked into the
+# program was built from: its upstream version, the Debian source package
+# and the SHA-256 of its .dsc, the Debian patches applied in order, and the
+# SHA-256 of every library source file (src/, include/) those patches
+# change, as built.
+record_source() {
+  local component=$1 package=$2 source=$3 version upstream dsc patch file
+  version=$(source_field "$package" Version)
+  upstream=${version%-*}
+  echo "$component upstream ${upstream%%+*}"
+  echo "$component debian-source $package $version"
+  dsc=${source%/*}/${package}_${version#*:}.dsc
+  echo "$component dsc-sha256 $(sha256sum <"$dsc" | cut -d' ' -f1)"
+  grep -v -e '^#' -e '^[[:space:]]*$' "$source/debian/patches/series" | while read -r patch _; do
+    echo "$component patch $patch"
+  done
+  grep -v -e '^#' -e '^[[:space:]]*$' "$source/debian/patches/series" | while read -r patch _; do
+    sed -n -E 's#^\+\+\+ [^/]*/((src|include)/[^[:space:]]*).*#\1#p' "$source/debian/patches/$patch"
+  done | sort -u | while read -r file; do
+    if [[ -f $source/$file ]]; then
+      echo "$component patched-file $file $(sha256sum <"$source/$file" | cut -d' ' -f1)"
+    fi
+  done
+}
 
 build_dependencies() {
-  local work
+  local work freetype sfml
   work=$(mktemp -d)
   trap 'rm -rf "$work"' RETURN
   rm -rf "$prefix"
+  mkdir -p "$prefix/licences"
 
-  tar -xf "$(fetch_orig freetype "$work")" -C "$work"
-  cmake -S "$work"/freetype-* -B "$work/freetype-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  freetype=$(fetch_source freetype "$work")
+  cmake -S "$freetype" -B "$work/freetype-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
@@ -48,9 +71,7 @@ build_dependencies() {
 
   # Debian's tarball leaves out two bundled header sets; Debian's own
   # packages of them stand in.
-  tar -xf "$(fetch_orig libsfml "$work")" -C "$work"
-  local sfml
-  sfml=$(echo "$work"/SFML-*)
+  sfml=$(fetch_source libsfml "$work")
   mkdir -p "$sfml/extlibs/headers/stb_image" "$sfml/extlibs/headers/vulkan"
   cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h \
     "$sfml/extlibs/headers/stb_image/"
@@ -65,10 +86,14 @@ build_dependencies() {
     -DSFML_BUILD_EXAMPLES=OFF
   cmake --build "$work/sfml-build" -j "$jobs"
   cmake --install "$work/sfml-build"
-  # The licences that travel with a program these libraries are linked into.
-  mkdir -p "$prefix/licences"
-  cp "$work"/freetype-*/docs/FTL.TXT "$prefix/licences/FreeType-FTL.txt"
+  # The licences that travel with a program these libraries are linked into,
+  # and what the libraries were built from.
+  cp "$freetype/docs/FTL.TXT" "$prefix/licences/FreeType-FTL.txt"
   cp "$sfml/license.md" "$prefix/licences/SFML-license.md"
+  {
+    record_source FreeType freetype "$freetype"
+    record_source SFML libsfml "$sfml"
+  } >"$prefix/licences/linked-libraries.txt"
   touch "$prefix/.complete"
 }
 

@@ -27,11 +27,13 @@ for option in "$@"; do
     packages+=(dpkg-dev file)
     ;;
   --windows)
-    # The mingw-w64 cross compiler, xz for the source tarballs, the headers
-    # SFML's Debian tarball lacks, GoogleTest's source, the installer
-    # compiler, zip, and Wine to run the tools and tests the build makes.
+    # The mingw-w64 cross compiler, dpkg-source and xz to unpack Debian's
+    # source packages, the headers SFML's Debian tarball lacks, GoogleTest's
+    # source, the installer compiler, zip, and Wine to run the tools and
+    # tests the build makes.
     packages+=(
-      g++-mingw-w64-x86-64-posix xz-utils libstb-dev libvulkan-dev googletest nsis zip wine64
+      g++-mingw-w64-x86-64-posix dpkg-dev xz-utils libstb-dev libvulkan-dev googletest nsis zip
+      wine64
     )
     ;;
   *)

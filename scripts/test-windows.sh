@@ -13,6 +13,11 @@ cd "$(dirname "$0")/.."
 
 build_dir=${1:-build-windows}
 jobs=$(nproc)
+if [[ $(. /etc/os-release && echo "${VERSION_CODENAME:-}") != bookworm ]]; then
+  echo "test-windows.sh: the Windows program is compared with Debian 12's drawing;" \
+    "run this on Debian 12 (scripts/build-windows.sh builds it anywhere)" >&2
+  exit 1
+fi
 scripts/install-deps.sh --tests --windows
 ORVINTA_BUILD_TESTS=ON scripts/build-windows.sh "$build_dir"
 # The unit tests' runs spend most of their time waiting on Wine, so they run
@@ -20,8 +25,8 @@ ORVINTA_BUILD_TESTS=ON scripts/build-windows.sh "$build_dir"
 ctest --test-dir "$build_dir" --output-on-failure -j 6
 
 # The end-to-end tests come from this machine's Linux build; the references
-# they compare the screen with are drawn by this machine's SFML, which is the
-# release the Windows build's SFML and FreeType were taken from. Tests about
+# they compare the screen with are drawn by this machine's SFML, which must
+# be the Windows build's: Debian 12's. Tests about
 # the Linux start-up (no display, no GLX, no files read) do not apply. Under
 # Wine, the key left of the right Shift reaches Windows programs as "/" in
 # the be and ru layouts, so those two layouts' tests do not apply either.

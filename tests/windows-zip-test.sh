@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The zip holds, in one folder named after it, the program, its readme and
-# the licence of everything built into the program.
+# The zip holds, in one folder named after it, the program, its readme, the
+# licence of everything built into the program and what its libraries were
+# built from.
 #   windows-zip-test.sh ZIP
 set -euo pipefail
 zip=$1
@@ -13,6 +14,7 @@ $folder/licences/GCC-runtime-copyright.txt
 $folder/licences/MinGW-w64-runtime-copyright.txt
 $folder/licences/Orvinta-and-Liberation-Sans-OFL.txt
 $folder/licences/SFML-license.txt
+$folder/licences/linked-libraries.txt
 $folder/orvinta.exe
 LIST
 )

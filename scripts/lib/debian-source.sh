@@ -1,9 +1,9 @@
-# Fetches upstream source tarballs from Debian's source packages, sourced by
-# the scripts that build libraries Debian ships for Linux only. apt reads the
+# Fetches Debian's source packages, sourced by the scripts that build
+# libraries Debian ships for Linux only, and by their tests. apt reads the
 # suite's Sources index through a private list and state folder (the
-# machine's own apt set-up is left alone) and checks its signature; each
-# tarball is then fetched by apt's own downloader and must match the SHA-256
-# the signed index gives for it.
+# machine's own apt set-up is left alone) and checks its signature; every
+# file is then fetched by apt and must match the SHA-256 the signed index
+# gives for it.
 #   source_index_update STATE_DIR SUITE   first, then the functions below
 
 source_state=""
@@ -39,17 +39,38 @@ source_field() {
     awk -v field="$2:" '$1 == field { print $2; exit }'
 }
 
-# fetch_orig PACKAGE DEST_DIR: downloads the package's upstream tarball into
-# DEST_DIR, checked against the index, and prints its path.
-fetch_orig() {
-  local package=$1 dest=$2 directory line sum name
+# fetch_file PACKAGE NAME_REGEX DEST_DIR: downloads the package's source file
+# whose name matches (e.g. '\.orig\.tar\.[a-z0-9]+$' for the upstream
+# tarball) into DEST_DIR, checked against the index, and prints its path.
+fetch_file() {
+  local package=$1 dest=$3 directory sum name
   directory=$(source_field "$package" Directory)
-  line=$(apt-cache "${source_apt_options[@]}" showsrc "$package" |
-    awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 }
-         on && $3 ~ /\.orig\.tar\.[a-z0-9]+$/ { print $1, $3; exit }')
-  read -r sum name <<<"$line"
-  [[ -n $sum && -n $directory ]] || { echo "no upstream tarball listed for $package" >&2; return 1; }
+  read -r sum name < <(source_sha256 "$package" "$2")
+  [[ -n $sum && -n $directory ]] || { echo "no file like $2 listed for $package" >&2; return 1; }
   /usr/lib/apt/apt-helper download-file "$(cat "$source_state/mirror")$directory/$name" \
     "$dest/$name" "SHA256:$sum" >&2
   echo "$dest/$name"
+}
+
+# source_sha256 PACKAGE SUFFIX_REGEX: the SHA-256 and name, as the index
+# lists them, of the package's file whose name matches, e.g. '\.dsc$'.
+source_sha256() {
+  apt-cache "${source_apt_options[@]}" showsrc "$1" |
+    awk -v pattern="$2" '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 }
+         on && $3 ~ pattern { print $1, $3; exit }'
+}
+
+# fetch_source PACKAGE DEST_DIR: downloads the package's complete source
+# package (the .dsc, the upstream tarballs and Debian's changes) into
+# DEST_DIR, each file checked against the index, and unpacks it into
+# DEST_DIR/PACKAGE with dpkg-source, which checks every file against the .dsc
+# and applies Debian's patch series. Prints the unpacked folder.
+fetch_source() {
+  local package=$1 dest=$2 version
+  version=$(source_field "$package" Version)
+  [[ -n $version ]] || { echo "no source package $package in the index" >&2; return 1; }
+  (cd "$dest" && apt-get "${source_apt_options[@]}" -o APT::Sandbox::User=root -q \
+    source --download-only "$package=$version" >&2)
+  dpkg-source -x "$dest/${package}_${version#*:}.dsc" "$dest/$package" >&2
+  echo "$dest/$package"
 }
