@@ -8,6 +8,10 @@
 # over IDLE_SECONDS after a WARMUP_SECONDS warm-up. Resident memory: median
 # VmRSS at the end of those rounds. Programs never run at the same time and
 # start at least 1.5 s apart.
+# Environment:
+#   SERVER_PID  a process that works for each program, such as Wine's server:
+#               its CPU time over each idle round is counted with the program's
+#   PEERS       the peer programs to measure where installed ("xcalc galculator")
 set -euo pipefail
 
 orvinta=$1
@@ -17,6 +21,7 @@ starts=${STARTS:-11}
 rounds=${ROUNDS:-5}
 warmup=${WARMUP_SECONDS:-4}
 idle=${IDLE_SECONDS:-8}
+server=${SERVER_PID:-}
 ticks=$(getconf CLK_TCK)
 
 median() {
@@ -26,6 +31,11 @@ median() {
 cpu_ticks() {
   # utime and stime, fields 14 and 15 of /proc/PID/stat (the name may hold spaces).
   sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
+}
+
+# The server's CPU ticks so far; 0 where there is no server.
+server_ticks() {
+  if [[ -n $server ]]; then cpu_ticks "$server"; else echo 0; fi
 }
 
 resident_kib() {
@@ -51,9 +61,11 @@ idle_round() {
   sleep "$warmup"
   local start_ticks start_time end_ticks end_time rss
   start_ticks=$(cpu_ticks "$pid" 2>/dev/null) || gone_during_round "$1" "$pid" "$errors"
+  start_ticks=$((start_ticks + $(server_ticks)))
   start_time=$(date +%s.%N)
   sleep "$idle"
   end_ticks=$(cpu_ticks "$pid" 2>/dev/null) || gone_during_round "$1" "$pid" "$errors"
+  end_ticks=$((end_ticks + $(server_ticks)))
   end_time=$(date +%s.%N)
   rss=$(resident_kib "$pid")
   kill "$pid"
@@ -87,7 +99,7 @@ done
 # Peers, where installed. Their look differs, so their start-up ends at the
 # first paint of their first window rather than at a painted display box.
 peers=()
-for peer in xcalc galculator; do
+for peer in ${PEERS-xcalc galculator}; do
   if command -v "$peer" >/dev/null 2>&1; then peers+=("$peer"); fi
 done
 

@@ -1,14 +1,39 @@
 #!/usr/bin/env bash
-# Builds Orvinta and the floor program and measures both in one private Xvfb:
-# start-up time, idle CPU and resident memory, each with its ratio to the
-# floor.
+# Builds Orvinta and the floor program and measures both, in one private Xvfb
+# for each system: start-up time, idle CPU and resident memory, each with its
+# ratio to the floor. The Windows build is measured under Wine against the
+# floor program built for Windows with the same libraries.
+#   benchmark.sh [linux] [windows]      (both by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+systems=("$@")
+[[ ${#systems[@]} -gt 0 ]] || systems=(linux windows)
+for system in "${systems[@]}"; do
+  case $system in
+  linux | windows) ;;
+  *)
+    echo "usage: benchmark.sh [linux] [windows]" >&2
+    exit 2
+    ;;
+  esac
+done
+
 scripts/install-deps.sh --tests
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=ON >/dev/null
 cmake --build build --target orvinta orvinta_floor orvinta_startup -j "$(nproc)" >/dev/null
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(uname -m)," \
   "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-tests/with-xvfb.sh bench/run-benchmark.sh build/orvinta build/bench/orvinta_floor \
-  build/bench/orvinta_startup
+for system in "${systems[@]}"; do
+  echo
+  if [[ $system == linux ]]; then
+    echo "Linux, SFML $(dpkg-query -W -f='${Version}' libsfml-dev | sed 's/[+~].*//')"
+    tests/with-xvfb.sh bench/run-benchmark.sh build/orvinta build/bench/orvinta_floor \
+      build/bench/orvinta_startup
+  else
+    ORVINTA_BUILD_TESTS=ON scripts/build-windows.sh build-windows >/dev/null
+    echo "Windows x64 under Wine"
+    tests/with-xvfb.sh bench/wine-benchmark.sh build-windows/orvinta.exe \
+      build-windows/bench/orvinta_floor.exe build/bench/orvinta_startup
+  fi
+done

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Measures the Windows build against the Windows floor program under Wine on
+# the current X display, as run-benchmark.sh measures the Linux build: both
+# run in one Wine prefix made beforehand, with Wine's server kept running
+# between them, and the server's CPU time counts as the program's.
+#   wine-benchmark.sh ORVINTA.exe FLOOR.exe STARTUP_PROBE
+set -euo pipefail
+bench=$(dirname "$0")
+orvinta=$(realpath "$1")
+floor=$(realpath "$2")
+probe=$3
+
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A prefix is made once; a server killed before it has written the registry
+# leaves it broken, so it is waited for.
+/usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+/usr/lib/wine/wineserver64 -w
+/usr/lib/wine/wineserver64 -f -p &
+server=$!
+
+# run-benchmark.sh starts each program by one path.
+for name in orvinta floor; do
+  program=$orvinta
+  [[ $name == floor ]] && program=$floor
+  printf '#!/bin/sh\nexec /usr/lib/wine/wine64 "%s"\n' "$program" >"$work/$name"
+  chmod +x "$work/$name"
+done
+# Each program's first start in a prefix also sets the prefix up for it.
+for name in orvinta floor; do
+  "$probe" "$work/$name" >/dev/null
+done
+
+echo "$(/usr/lib/wine/wine64 --version)"
+SERVER_PID=$server PEERS="" "$bench/run-benchmark.sh" "$work/orvinta" "$work/floor" "$probe"
