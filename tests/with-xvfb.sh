@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command against a private Xvfb server that lives exactly as long as
 # the command. Each caller gets its own server, so windows opened by parallel
-# tests never race each other on one display. With --without-glx the server
-# offers no OpenGL, as some remote and VNC displays do.
+# tests never race each other on one display. Like a desktop's server, it
+# does not reset between clients: a program that asks the server something
+# and disconnects before opening its window must find the server as it was.
+# The screen is large enough for the window at twice the normal scale. With
+# --without-glx the server offers no OpenGL, as some remote and VNC displays
+# do.
 #   with-xvfb.sh [--without-glx] COMMAND [ARG...]
 set -euo pipefail
 
@@ -17,7 +21,7 @@ if [[ $# -eq 0 ]]; then
 fi
 
 workdir=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp "${server_options[@]}" \
+Xvfb -displayfd 3 -screen 0 2048x2048x24 -nolisten tcp -noreset "${server_options[@]}" \
   3>"$workdir/display" 2>"$workdir/xvfb.log" &
 xvfb_pid=$!
 cleanup() {
