@@ -12,6 +12,7 @@
 
 Calculator::Calculator()
     : myFontLoaded(Sfml::LoadFontFromMemory(myFont, kEmbeddedFont, kEmbeddedFontSize)),
+      myScale{DesktopScale()},
       myDisplayText(Sfml::MakeText(myFont)),
       mySignText(Sfml::MakeText(myFont)),
       myStaticShapes(sf::PrimitiveType::Triangles),
@@ -30,7 +31,8 @@ Calculator::Calculator()
         ReportStartupProblem("orvinta: the built-in font could not be loaded");
         return;
     }
-    Sfml::OpenFixedWindow(myWindow, 520, 520, 32, "Orvinta", sf::ContextSettings{24, 8, 0});
+    const auto side = static_cast<unsigned int>(myScale.Pixels(520));
+    Sfml::OpenFixedWindow(myWindow, side, side, 32, "Orvinta", sf::ContextSettings{24, 8, 0});
     // Without a window the frame loop would never see a close event.
     if (!IsReady()) {
         ReportStartupProblem("orvinta: the window could not be opened");
@@ -45,9 +47,37 @@ Calculator::Calculator()
         return;
     }
     Sfml::SetIcon(myWindow, DrawIcon(64));
+    FollowScaleChanges(Sfml::NativeHandle(myWindow), myScale.factor);
+    LayOut();
+}
+
+void Calculator::LayOut()
+{
     SetUpDisplayPanel();
     BuildButtons();
     BatchStaticShapes();
+}
+
+void Calculator::FollowScale()
+{
+    const std::optional<double> factor = TakeScaleChange();
+    if (!factor) {
+        return;
+    }
+    myScale.factor = *factor;
+    const auto side = static_cast<float>(myScale.Pixels(520));
+    myWindow.setSize({static_cast<unsigned int>(side), static_cast<unsigned int>(side)});
+    myWindow.setView(sf::View({side / 2, side / 2}, {side, side}));
+    // Everything drawn is set up again at the new size; the sign and the
+    // entry stay as they are.
+    const sf::String sign = mySignText.getString();
+    myKeypadButtons.clear();
+    myOperatorButtons.clear();
+    myCommandButtons.clear();
+    myStaticShapes.clear();
+    LayOut();
+    mySignText.setString(sign);
+    myDisplayText.setString("");
 }
 
 bool Calculator::IsReady() const
@@ -74,7 +104,7 @@ void Calculator::Run()
                 }
                 break;
             case Kind::MouseButtonPressed:
-                if (const auto code = ButtonAt(event->x, event->y)) {
+                if (const auto code = ButtonAt(event->x, event->y, myScale)) {
                     PressButton(*code);
                 }
                 break;
@@ -82,6 +112,7 @@ void Calculator::Run()
                 break;
             }
         }
+        FollowScale();
         DrawFrame();
         myWindow.display();
         sf::sleep(sf::seconds(0.0166f));

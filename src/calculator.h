@@ -1,6 +1,7 @@
 #pragma once
 
 #include "button.h"
+#include "display_scale.h"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -38,6 +39,9 @@ private:
     void SetUpDisplayPanel();
     void BuildButtons();
     void BatchStaticShapes();
+    void LayOut();
+    // Lays everything out again when the window's scale has changed.
+    void FollowScale();
     void DrawFrame();
     long double EntryValue() const;
     void EmptyEntry();
@@ -45,6 +49,9 @@ private:
 
     sf::Font myFont;
     bool myFontLoaded;
+    // The desktop's scale: the window and everything in it are drawn that
+    // many times larger than the layout's coordinates say.
+    DeviceScale myScale;
     sf::RenderWindow myWindow;
     std::vector<Button> myKeypadButtons;
     std::vector<Button> myOperatorButtons;

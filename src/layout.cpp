@@ -7,65 +7,76 @@
 
 namespace {
 
+// A rectangle given by its layout corner and size, in device pixels: both
+// corners are mapped, so its edges fall where the hit test puts them.
+void PlaceRectangle(sf::RectangleShape& shape, const DeviceScale& scale, float left, float top,
+                    float width, float height)
+{
+    const sf::Vector2f corner{scale.Pixels(left), scale.Pixels(top)};
+    shape.setPosition(corner);
+    shape.setSize({scale.Pixels(left + width) - corner.x, scale.Pixels(top + height) - corner.y});
+}
+
 void AppendButton(std::vector<Button>& group, const ButtonPlace& place, sf::Color fill,
-                  const sf::Font& font)
+                  const sf::Font& font, const DeviceScale& scale)
 {
     group.push_back(Button{sf::RectangleShape(), Sfml::MakeText(font)});
     Button& button = group.back();
 
-    button.Shape.setPosition({static_cast<float>(place.left), static_cast<float>(place.top)});
-    button.Shape.setSize({static_cast<float>(place.width), static_cast<float>(place.height)});
+    PlaceRectangle(button.Shape, scale, static_cast<float>(place.left),
+                   static_cast<float>(place.top), static_cast<float>(place.width),
+                   static_cast<float>(place.height));
     button.Shape.setFillColor(fill);
-    button.Shape.setOutlineThickness(2);
+    button.Shape.setOutlineThickness(scale.Pixels(2.0f));
     button.Shape.setOutlineColor(sf::Color(0, 0, 0, 255));
 
     button.Label.setString(place.label);
-    button.Label.setCharacterSize(30);
+    button.Label.setCharacterSize(scale.TextSize(30));
     AnchorText(button.Label, 0.5f, 0.5f);
-    button.Label.setPosition({place.left + place.width * 0.5f, place.top + place.height * 0.5f});
+    button.Label.setPosition({scale.Pixels(place.left + place.width * 0.5f),
+                              scale.Pixels(place.top + place.height * 0.5f)});
 }
 
 } // namespace
 
 void Calculator::SetUpDisplayPanel()
 {
-    myDisplayBox.setPosition({50, 50});
-    myDisplayBox.setSize({420, 50});
+    PlaceRectangle(myDisplayBox, myScale, 50, 50, 420, 50);
     myDisplayBox.setFillColor(sf::Color(255, 255, 255, 255));
-    myDisplayBox.setOutlineThickness(3);
+    myDisplayBox.setOutlineThickness(myScale.Pixels(3.0f));
     myDisplayBox.setOutlineColor(sf::Color(0, 0, 0, 255));
 
     // The number's origin follows its string, so the frame loop sets it.
-    myDisplayText.setCharacterSize(40);
-    myDisplayText.setPosition({445, 70});
+    myDisplayText.setCharacterSize(myScale.TextSize(40));
+    myDisplayText.setPosition({myScale.Pixels(445.0f), myScale.Pixels(70.0f)});
     myDisplayText.setFillColor(sf::Color(0, 0, 0, 255));
 
     // Anchored once on "+": "-" and the blank sign reuse the same origin.
     mySignText.setString("+");
-    mySignText.setCharacterSize(40);
+    mySignText.setCharacterSize(myScale.TextSize(40));
     AnchorText(mySignText, 0.0f, 0.5f);
-    mySignText.setPosition({70, 70});
+    mySignText.setPosition({myScale.Pixels(70.0f), myScale.Pixels(70.0f)});
     mySignText.setFillColor(sf::Color(0, 0, 0, 255));
 }
 
 void Calculator::BuildButtons()
 {
     for (const ButtonPlace& place : kKeypadPlaces) {
-        AppendButton(myKeypadButtons, place, sf::Color(100, 100, 100, 255), myFont);
+        AppendButton(myKeypadButtons, place, sf::Color(100, 100, 100, 255), myFont, myScale);
     }
     for (const ButtonPlace& place : kOperatorPlaces) {
-        AppendButton(myOperatorButtons, place, sf::Color(200, 150, 0, 255), myFont);
+        AppendButton(myOperatorButtons, place, sf::Color(200, 150, 0, 255), myFont, myScale);
     }
     for (const ButtonPlace& place : kCommandPlaces) {
-        AppendButton(myCommandButtons, place, sf::Color(255, 50, 0, 255), myFont);
+        AppendButton(myCommandButtons, place, sf::Color(255, 50, 0, 255), myFont, myScale);
     }
 }
 
-std::optional<int> ButtonAt(int x, int y)
+std::optional<int> ButtonAt(int x, int y, const DeviceScale& scale)
 {
     for (std::span<const ButtonPlace> group : kButtonGroups) {
         for (const ButtonPlace& place : group) {
-            if (place.Contains(x, y)) {
+            if (place.Contains(x, y, scale)) {
                 return place.code;
             }
         }

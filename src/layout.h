@@ -1,6 +1,7 @@
 #pragma once
 
 #include "button.h"
+#include "display_scale.h"
 
 #include <SFML/Graphics/Text.hpp>
 
@@ -19,10 +20,12 @@ struct ButtonPlace {
     int width;
     int height;
 
-    // Both edges count: a click on the outline's far side still hits.
-    constexpr bool Contains(int x, int y) const
+    // Both edges count: a click on the outline's far side still hits. The
+    // point is in device pixels, the edges mapped as they are for drawing.
+    bool Contains(int x, int y, const DeviceScale& scale = {}) const
     {
-        return x >= left && x <= left + width && y >= top && y <= top + height;
+        return x >= scale.Pixels(left) && x <= scale.Pixels(left + width) &&
+               y >= scale.Pixels(top) && y <= scale.Pixels(top + height);
     }
 };
 
@@ -58,8 +61,9 @@ constexpr std::array<ButtonPlace, 2> kCommandPlaces{{
 constexpr std::array<std::span<const ButtonPlace>, 3> kButtonGroups{kKeypadPlaces, kOperatorPlaces,
                                                                     kCommandPlaces};
 
-// The code of the button whose rectangle holds the window point (x, y), if any.
-std::optional<int> ButtonAt(int x, int y);
+// The code of the button whose rectangle holds the window point (x, y), in
+// device pixels at this scale, if any.
+std::optional<int> ButtonAt(int x, int y, const DeviceScale& scale = {});
 
 // Sets the text's origin to the point at fractions (fx, fy) of its glyphs'
 // bounding box, rounded to whole pixels so the glyphs stay sharp. SFML's text

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SFML/Window/WindowHandle.hpp>
+
 #include <optional>
 #include <string>
 
@@ -15,3 +17,16 @@ std::optional<std::string> DisplayProblem();
 // Tells the user, in one line, why the program cannot start: on standard
 // error, or in a message box where a program has no console to write to.
 void ReportStartupProblem(const std::string& message);
+
+// The scale the desktop asks programs to draw at (display_scale.h), asked
+// before the window opens: 1 where none is set.
+double DesktopScale();
+
+// Starts following the window's scale where the system can change it while
+// the window is open (moved to a monitor of another scale, on Windows); the
+// window was opened at this scale.
+void FollowScaleChanges(sf::WindowHandle window, double openedAt);
+
+// The window's new scale, once, after it has changed; the window has already
+// taken the size the system suggests for it.
+std::optional<double> TakeScaleChange();

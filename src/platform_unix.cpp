@@ -1,8 +1,13 @@
 #include "platform.h"
 
+#include "display_scale.h"
+
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -42,6 +47,33 @@ bool MakesGlContext(Display* display)
     return made;
 }
 
+// The desktop's DPI setting, Xft.dpi in the X server's resource database, as
+// GTK and Qt read it; 0 where it is not set or not a number.
+double ResourceDpi(Display* display)
+{
+    const char* resources = XResourceManagerString(display);
+    if (resources == nullptr) {
+        return 0.0;
+    }
+    XrmInitialize();
+    const XrmDatabase database = XrmGetStringDatabase(resources);
+    char* type = nullptr;
+    XrmValue value{};
+    double dpi = 0.0;
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
+        char* end = nullptr;
+        dpi = std::strtod(value.addr, &end);
+        while (end != value.addr && std::isspace(static_cast<unsigned char>(*end))) {
+            ++end;
+        }
+        if (end == value.addr || *end != '\0') {
+            dpi = 0.0;
+        }
+    }
+    XrmDestroyDatabase(database);
+    return dpi;
+}
+
 } // namespace
 
 std::optional<std::string> DisplayProblem()
@@ -75,4 +107,25 @@ std::optional<std::string> DisplayProblem()
 void ReportStartupProblem(const std::string& message)
 {
     std::cerr << message << '\n';
+}
+
+double DesktopScale()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return 1.0;
+    }
+    const int screen = DefaultScreen(display);
+    const double scale = ScaleForDpi(ResourceDpi(display), DisplayWidth(display, screen),
+                                     DisplayHeight(display, screen));
+    XCloseDisplay(display);
+    return scale;
+}
+
+// An X window keeps the scale it opened at: X11 desktops set one for all.
+void FollowScaleChanges(sf::WindowHandle, double) {}
+
+std::optional<double> TakeScaleChange()
+{
+    return std::nullopt;
 }

@@ -1,6 +1,53 @@
 #include "platform.h"
 
+#include "display_scale.h"
+
 #include <windows.h>
+
+#include <utility>
+
+namespace {
+
+WNDPROC gLibraryWindowProcedure = nullptr;
+double gScale = 1.0;
+std::optional<double> gScaleChange;
+
+double ScaleOnMonitorOf(HWND window, UINT dpi)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        return ScaleForDpi(dpi, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    }
+    const RECT& area = monitor.rcWork;
+    return ScaleForDpi(dpi, area.right - area.left, area.bottom - area.top);
+}
+
+void NoteScale(double scale)
+{
+    if (scale != gScale) {
+        gScale = scale;
+        gScaleChange = scale;
+    }
+}
+
+// Sees the window's messages before SFML does: moved to a monitor of
+// another scale, the window takes the size and place Windows suggests, and
+// the frame loop lays it out again at the new scale.
+LRESULT CALLBACK FollowDpi(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DPICHANGED) {
+        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(window, nullptr, suggested.left, suggested.top,
+                     suggested.right - suggested.left, suggested.bottom - suggested.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        NoteScale(ScaleOnMonitorOf(window, HIWORD(wParam)));
+        return 0;
+    }
+    return CallWindowProcW(gLibraryWindowProcedure, window, message, wParam, lParam);
+}
+
+} // namespace
 
 std::optional<std::string> DisplayProblem()
 {
@@ -12,4 +59,28 @@ void ReportStartupProblem(const std::string& message)
 {
     // A GUI program has no console for standard error.
     MessageBoxA(nullptr, message.c_str(), "Orvinta", MB_OK | MB_ICONERROR);
+}
+
+// The manifest makes the program per-monitor DPI aware, so Windows reports
+// the real DPI; the window opens on the primary monitor, at the system's.
+double DesktopScale()
+{
+    return ScaleForDpi(GetDpiForSystem(), GetSystemMetrics(SM_CXSCREEN),
+                       GetSystemMetrics(SM_CYSCREEN));
+}
+
+void FollowScaleChanges(sf::WindowHandle window, double openedAt)
+{
+    gScale = openedAt;
+    gLibraryWindowProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FollowDpi)));
+    // A window placed on another monitor than the primary one starts there.
+    if (const UINT dpi = GetDpiForWindow(window)) {
+        NoteScale(ScaleOnMonitorOf(window, dpi));
+    }
+}
+
+std::optional<double> TakeScaleChange()
+{
+    return std::exchange(gScaleChange, std::nullopt);
 }
