@@ -5,7 +5,8 @@
 # with the Windows C runtime's number parsing and formatting), the import
 # table, the zip, the installer's silent install and uninstall, and this
 # machine's end-to-end tests driving orvinta.exe with real key presses and
-# clicks, and the message box of a start where no OpenGL context can be made.
+# clicks, a session at 150 % desktop scale, and the message box of a start
+# where no OpenGL context can be made.
 # Needs root or sudo to install what is missing.
 #   test-windows.sh [BUILD_DIR]         (build-windows by default)
 set -euo pipefail
@@ -26,20 +27,28 @@ ctest --test-dir "$build_dir" --output-on-failure -j 6
 
 # The end-to-end tests come from this machine's Linux build; the references
 # they compare the screen with are drawn by this machine's SFML, which must
-# be the Windows build's: Debian 12's. Tests about
-# the Linux start-up (no display, no GLX, no files read) do not apply. Under
-# Wine, the key left of the right Shift reaches Windows programs as "/" in
-# the be and ru layouts, so those two layouts' tests do not apply either.
+# be the Windows build's: Debian 12's. Tests about the Linux start-up (no
+# display, no GLX, no files read) and the X desktop's scale (Xft.dpi, which
+# Wine ignores) do not apply. Under Wine, the key left of the right Shift
+# reaches Windows programs as "/" in the be and ru layouts, so those two
+# layouts' tests do not apply either.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=ON
 cmake --build build -j "$jobs" --target orvinta_end_to_end_tests
 ORVINTA_PROGRAM="$PWD/scripts/wine-run.sh $(realpath "$build_dir")/orvinta.exe" \
   ORVINTA_PROGRAM_KEYS_BY_POSITION=1 \
   ctest --test-dir build --output-on-failure -j "$jobs" -L end_to_end \
-  -E 'WithoutADisplay|NoFilesAtRunTime|WithoutGlx|WithoutAnOpenGlContext|KeyboardLayouts.*/(be|ru)( |$)'
+  -E 'WithoutADisplay|NoFilesAtRunTime|WithoutGlx|WithoutAnOpenGlContext|KeyboardLayouts.*/(be|ru)( |$)|ScaledDesktop|UnusableDesktopScale'
+
+# Wine takes the desktop's scale from its own registry, not from the X
+# server's Xft.dpi: at 150 % the window is 780 x 780 and draws the display
+# as the Linux build does at that scale.
+cmake --build build -j "$jobs" --target orvinta_session
+ORVINTA_WINE_DPI=144 tests/with-xvfb.sh build/tests/orvinta_session --scale 1.5 \
+  --keys "1 2 KP_Add 3 Return" --expect +:15 --timeout 120 -- \
+  scripts/wine-run.sh "$build_dir/orvinta.exe"
 
 # Where no OpenGL context can be made (here: an X server without GLX, so
 # Wine's OpenGL has no pixel format), a message box says why; dismissed, the
 # program ends with status 1.
-cmake --build build -j "$jobs" --target orvinta_session
 tests/with-xvfb.sh --without-glx build/tests/orvinta_session --message-box --timeout 120 -- \
   scripts/wine-run.sh "$build_dir/orvinta.exe"

@@ -2,6 +2,10 @@
 # Runs a Windows program under 64-bit Wine in a throwaway Wine prefix of its
 # own, with Wine's debug output off, and ends with the program's status.
 #   wine-run.sh PROGRAM.exe [ARG...]
+# Environment:
+#   ORVINTA_WINE_DPI  the desktop's DPI in that prefix (96, Wine's default,
+#                     is scale 1; 144 is 150 %), as Windows' display settings
+#                     store it
 set -euo pipefail
 if [[ $# -eq 0 ]]; then
   echo "usage: wine-run.sh PROGRAM.exe [ARG...]" >&2
@@ -15,6 +19,12 @@ cleanup() {
 trap cleanup EXIT
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Debian's wine wrapper needs the 32-bit Wine; the 64-bit loader runs alone.
+if [[ -n ${ORVINTA_WINE_DPI:-} ]]; then
+  /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+    /d "$ORVINTA_WINE_DPI" /f >/dev/null 2>&1
+  # The registry is written when the server ends.
+  /usr/lib/wine/wineserver64 -w
+fi
 status=0
 /usr/lib/wine/wine64 "$@" || status=$?
 exit "$status"

@@ -38,6 +38,14 @@ struct CalculatorProbe {
     static const std::vector<Button>& Operators(const Calculator& c) { return c.myOperatorButtons; }
     static const std::vector<Button>& Commands(const Calculator& c) { return c.myCommandButtons; }
 
+    // What the frame loop does when the window's scale may have changed.
+    static void FollowScale(Calculator& calculator) { calculator.FollowScale(); }
+
+    static sf::Vector2u WindowSize(const Calculator& calculator)
+    {
+        return calculator.myWindow.getSize();
+    }
+
     // The frame as it would be presented, read back before it is shown.
     static sf::Image Frame(Calculator& calculator)
     {
@@ -70,7 +78,8 @@ private:
     static sf::Image BackBuffer(Calculator& calculator)
     {
         sf::Texture texture;
-        if (!Sfml::ResizeTexture(texture, 520, 520)) {
+        const sf::Vector2u size = calculator.myWindow.getSize();
+        if (!Sfml::ResizeTexture(texture, size.x, size.y)) {
             return {};
         }
         texture.update(calculator.myWindow);

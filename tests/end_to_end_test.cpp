@@ -14,6 +14,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -551,4 +552,84 @@ TEST(WithoutAnOpenGlContext, TheProgramSaysWhyInOneLineAndEndsWithStatusOne)
     EXPECT_NE(said.find("no OpenGL context could be made"), std::string::npos) << said;
     EXPECT_NE(said.find("indirect GLX"), std::string::npos) << said;
     EXPECT_EQ(said.find("X Error"), std::string::npos) << said;
+}
+
+// A desktop scaled to s sets Xft.dpi to 96 s in the X server's resources.
+struct ScaledDesktopCase {
+    const char* dpi;
+    double scale;
+};
+
+void PrintTo(const ScaledDesktopCase& row, std::ostream* out)
+{
+    *out << row.dpi << " DPI";
+}
+
+class ScaledDesktop : public ::testing::TestWithParam<ScaledDesktopCase> {};
+
+// The whole window must be the reference drawn at the scale, pixel for pixel,
+// which a stretched picture of the normal window, a blurred label or a
+// misplaced edge would not be; clicks land at the scaled corners of the
+// buttons and not one pixel beyond.
+TEST_P(ScaledDesktop, TheCalculatorIsDrawnAndClickedAtTheDesktopsScale)
+{
+    const auto [dpi, scale] = GetParam();
+    const auto at = [scale](int layout) { return static_cast<int>(std::lround(layout * scale)); };
+    X11Driver x;
+    x.SetResources(std::string("Xft.dpi:\t") + dpi + "\n");
+    const sf::Image empty = ReferenceWindow("+", "", scale);
+    const sf::Image fifteen = ReferenceWindow("+", "15", scale);
+    ChildProcess orvinta(ProgramCommand());
+    const XWindow window = x.WaitForWindow("Orvinta", 60s);
+    ASSERT_NE(window, 0u) << "no window titled Orvinta appeared";
+    const X11Driver::Geometry geometry = x.WindowGeometry(window);
+    EXPECT_EQ(geometry.width, at(520));
+    EXPECT_EQ(geometry.height, at(520));
+    ASSERT_TRUE(WaitForWindowImage(x, window, empty))
+        << DifferingPixels(x.Capture(window), empty) << " pixels differ from the reference";
+    x.Focus(window);
+    x.Click(window, at(50), at(330)); // "1", its top-left corner
+    x.TapKey(XK_2);
+    x.Click(window, at(350), at(180));     // "+", its centre
+    x.Click(window, at(290) + 1, at(390)); // just right of "3": nothing
+    x.Click(window, at(290), at(390));     // "3", its bottom-right corner
+    x.TapKey(XK_Return);
+    EXPECT_TRUE(WaitForWindowImage(x, window, fifteen))
+        << DifferingPixels(x.Capture(window), fifteen) << " pixels differ from the reference";
+    x.RequestClose(window);
+    EXPECT_EQ(orvinta.WaitForExit(10s), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, ScaledDesktop,
+                         ::testing::Values(ScaledDesktopCase{"96", 1.0},
+                                           ScaledDesktopCase{"120", 1.25},
+                                           ScaledDesktopCase{"144", 1.5},
+                                           ScaledDesktopCase{"168", 1.75},
+                                           ScaledDesktopCase{"192", 2.0}),
+                         [](const auto& info) { return std::string(info.param.dpi); });
+
+// A setting that is no DPI gives the normal scale; one too large for the
+// screen gives the largest window the 2048 x 2048 test screen holds.
+TEST(UnusableDesktopScale, GivesTheWindowTheSizeTheRuleSays)
+{
+    const struct {
+        const char* dpi;
+        int side;
+    } rows[] = {
+        {"0", 520}, {"-96", 520}, {"abc", 520}, {"96dpi", 520}, {"", 520}, {"10000", 2048},
+    };
+    X11Driver x;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string("Xft.dpi: ") + row.dpi);
+        x.SetResources(std::string("Xft.dpi:\t") + row.dpi + "\n");
+        ChildProcess orvinta(ProgramCommand());
+        const XWindow window = x.WaitForWindow("Orvinta", 60s);
+        ASSERT_NE(window, 0u) << "no window titled Orvinta appeared";
+        x.WaitUntilViewable(window);
+        const X11Driver::Geometry geometry = x.WindowGeometry(window);
+        EXPECT_EQ(geometry.width, row.side);
+        EXPECT_EQ(geometry.height, row.side);
+        x.RequestClose(window);
+        EXPECT_EQ(orvinta.WaitForExit(10s), std::optional<int>(0));
+    }
 }

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
+#include <span>
+#include <string>
 
 TEST(KeyTable, MapsEveryListedKey)
 {
@@ -101,5 +105,62 @@ TEST(HitTable, GapsAndOutsideHitNothing)
     };
     for (const auto& [x, y] : misses) {
         EXPECT_EQ(ButtonAt(x, y), std::nullopt) << "at " << x << ", " << y;
+    }
+}
+
+// At a desktop scale, each button answers from its mapped top-left corner to
+// its mapped bottom-right corner, both included, and not one pixel beyond.
+TEST(HitTable, FollowsTheDesktopScale)
+{
+    for (const double factor : {1.25, 1.5, 1.75, 2.0, 1.1}) {
+        const DeviceScale scale{factor};
+        const auto at = [factor](int layout) {
+            return static_cast<int>(std::lround(layout * factor));
+        };
+        for (std::span<const ButtonPlace> group : kButtonGroups) {
+            for (const ButtonPlace& place : group) {
+                SCOPED_TRACE(std::string(place.label) + " at scale " + std::to_string(factor));
+                const int left = at(place.left), right = at(place.left + place.width);
+                const int top = at(place.top), bottom = at(place.top + place.height);
+                for (const auto& [x, y] : {std::pair{left, top},
+                                           {right, bottom},
+                                           {(left + right) / 2, (top + bottom) / 2}}) {
+                    EXPECT_EQ(ButtonAt(x, y, scale), std::optional<int>(place.code))
+                        << "at " << x << ", " << y;
+                }
+                for (const auto& [x, y] : {std::pair{left - 1, top},
+                                           {left, top - 1},
+                                           {right + 1, bottom},
+                                           {right, bottom + 1}}) {
+                    EXPECT_EQ(ButtonAt(x, y, scale), std::nullopt) << "at " << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(DesktopScale, IsTheDpiOver96WithinOneToFourAndTheScreen)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        double dpi;
+        int screenWidth;
+        int screenHeight;
+        double scale;
+    } rows[] = {
+        {96, 1920, 1080, 1.0},         {120, 1920, 1080, 1.25},
+        {144, 1920, 1080, 1.5},        {168, 1920, 1080, 1.75},
+        {192, 3840, 2160, 2.0},        {110, 1920, 1080, 110 / 96.0},
+        {72, 1920, 1080, 1.0},         {0, 1920, 1080, 1.0},
+        {-192, 1920, 1080, 1.0},       {nan, 1920, 1080, 1.0},
+        {infinity, 1920, 1080, 1.0},   {480, 7680, 4320, 4.0},
+        {10000, 7680, 4320, 4.0},      {10000, 1920, 1080, 1080 / 520.0},
+        {192, 1366, 768, 768 / 520.0}, {192, 400, 300, 1.0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.dpi) + " DPI on " + std::to_string(row.screenWidth) +
+                     " x " + std::to_string(row.screenHeight));
+        EXPECT_DOUBLE_EQ(ScaleForDpi(row.dpi, row.screenWidth, row.screenHeight), row.scale);
     }
 }

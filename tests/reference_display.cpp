@@ -1,6 +1,7 @@
 #include "reference_display.h"
 
 #include "embedded_font.h"
+#include "layout.h"
 #include "sfml_adapter.h"
 
 #include <SFML/Graphics/Font.hpp>
@@ -9,8 +10,10 @@
 #include <SFML/Graphics/Text.hpp>
 
 #include <cmath>
+#include <span>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -26,54 +29,99 @@ const sf::Font& Font()
     return font;
 }
 
-sf::Text BlackText(const std::string& string)
+// A layout coordinate in device pixels at the scale.
+float At(float layout, double scale)
 {
-    sf::Text text = Sfml::MakeText(Font(), string, 40);
-    text.setFillColor(sf::Color::Black);
+    return static_cast<float>(std::round(layout * scale));
+}
+
+sf::Text TextOfSize(const std::string& string, unsigned int layoutSize, double scale,
+                    sf::Color colour)
+{
+    sf::Text text =
+        Sfml::MakeText(Font(), string, static_cast<unsigned int>(std::lround(layoutSize * scale)));
+    text.setFillColor(colour);
     return text;
+}
+
+void DrawRectangle(sf::RenderTarget& target, double scale, float left, float top, float width,
+                   float height, sf::Color fill, float outline)
+{
+    sf::RectangleShape rectangle(
+        {At(left + width, scale) - At(left, scale), At(top + height, scale) - At(top, scale)});
+    rectangle.setPosition({At(left, scale), At(top, scale)});
+    rectangle.setFillColor(fill);
+    rectangle.setOutlineThickness(At(outline, scale));
+    rectangle.setOutlineColor(sf::Color::Black);
+    target.draw(rectangle);
+}
+
+void DrawButtons(sf::RenderTarget& target, double scale)
+{
+    const std::pair<std::span<const ButtonPlace>, sf::Color> groups[] = {
+        {kKeypadPlaces, sf::Color(100, 100, 100)},
+        {kOperatorPlaces, sf::Color(200, 150, 0)},
+        {kCommandPlaces, sf::Color(255, 50, 0)},
+    };
+    for (const auto& [places, fill] : groups) {
+        for (const ButtonPlace& place : places) {
+            const auto left = static_cast<float>(place.left), top = static_cast<float>(place.top);
+            const auto width = static_cast<float>(place.width);
+            const auto height = static_cast<float>(place.height);
+            DrawRectangle(target, scale, left, top, width, height, fill, 2);
+            sf::Text label = TextOfSize(place.label, 30, scale, sf::Color::White);
+            const sf::FloatRect bounds = label.getLocalBounds();
+            const sf::Vector2f corner = Sfml::Position(bounds), size = Sfml::Size(bounds);
+            label.setOrigin({std::round(corner.x + size.x / 2), std::round(corner.y + size.y / 2)});
+            label.setPosition({At(left + width / 2, scale), At(top + height / 2, scale)});
+            target.draw(label);
+        }
+    }
 }
 
 } // namespace
 
-sf::Image ReferenceDisplayStrip(const std::string& sign, const std::string& number)
+sf::Image ReferenceWindow(const std::string& sign, const std::string& number, double scale)
 {
+    const auto side = static_cast<unsigned int>(At(520, scale));
     sf::RenderTexture target;
-    if (!Sfml::ResizeRenderTexture(target, 520, 520)) {
+    if (!Sfml::ResizeRenderTexture(target, side, side)) {
         throw std::runtime_error("cannot create an off-screen render target");
     }
     target.clear(sf::Color(50, 50, 250));
+    DrawButtons(target, scale);
+    DrawRectangle(target, scale, 50, 50, 420, 50, sf::Color::White, 3);
 
-    sf::RectangleShape box({420, 50});
-    box.setPosition({50, 50});
-    box.setOutlineThickness(3);
-    box.setOutlineColor(sf::Color::Black);
-    target.draw(box);
-
-    sf::Text signText = BlackText("+");
+    sf::Text signText = TextOfSize("+", 40, scale, sf::Color::Black);
     const sf::FloatRect plus = signText.getLocalBounds();
     const sf::Vector2f plusCorner = Sfml::Position(plus), plusSize = Sfml::Size(plus);
     signText.setOrigin({std::round(plusCorner.x), std::round(plusCorner.y + plusSize.y / 2)});
     signText.setString(sign);
-    signText.setPosition({70, 70});
+    signText.setPosition({At(70, scale), At(70, scale)});
     target.draw(signText);
 
-    sf::Text numberText = BlackText(number);
+    sf::Text numberText = TextOfSize(number, 40, scale, sf::Color::Black);
     const sf::FloatRect bounds = numberText.getLocalBounds();
     const sf::Vector2f corner = Sfml::Position(bounds), size = Sfml::Size(bounds);
     numberText.setOrigin({std::round(corner.x + size.x), std::round(corner.y + size.y / 2)});
-    numberText.setPosition({445, 70});
+    numberText.setPosition({At(445, scale), At(70, scale)});
     target.draw(numberText);
 
     target.display();
-    return DisplayStripOf(target.getTexture().copyToImage());
+    return target.getTexture().copyToImage();
+}
+
+sf::Image ReferenceDisplayStrip(const std::string& sign, const std::string& number, double scale)
+{
+    return DisplayStripOf(ReferenceWindow(sign, number, scale), scale);
 }
 
 bool WaitForDisplayStrip(X11Driver& x, XWindow window, const sf::Image& reference,
-                         std::chrono::milliseconds timeout)
+                         std::chrono::milliseconds timeout, double scale)
 {
     using namespace std::chrono_literals;
     for (auto waited = 0ms; waited < timeout; waited += 20ms) {
-        if (SameImage(DisplayStripOf(x.Capture(window)), reference)) {
+        if (SameImage(DisplayStripOf(x.Capture(window), scale), reference)) {
             return true;
         }
         std::this_thread::sleep_for(20ms);
@@ -81,12 +129,27 @@ bool WaitForDisplayStrip(X11Driver& x, XWindow window, const sf::Image& referenc
     return false;
 }
 
-sf::Image DisplayStripOf(const sf::Image& window)
+bool WaitForWindowImage(X11Driver& x, XWindow window, const sf::Image& reference,
+                        std::chrono::milliseconds timeout)
 {
-    const sf::Vector2i size = Sfml::Size(kDisplayStrip);
+    using namespace std::chrono_literals;
+    for (auto waited = 0ms; waited < timeout; waited += 20ms) {
+        if (SameImage(x.Capture(window), reference)) {
+            return true;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+sf::Image DisplayStripOf(const sf::Image& window, double scale)
+{
+    const int left = static_cast<int>(At(44, scale)), top = static_cast<int>(At(44, scale));
+    const sf::Vector2i size{static_cast<int>(At(476, scale)) - left,
+                            static_cast<int>(At(106, scale)) - top};
     sf::Image strip =
         Sfml::MakeImage(static_cast<unsigned int>(size.x), static_cast<unsigned int>(size.y));
-    Sfml::CopyImage(strip, window, 0, 0, kDisplayStrip);
+    Sfml::CopyImage(strip, window, 0, 0, sf::IntRect({left, top}, size));
     return strip;
 }
 

@@ -9,23 +9,33 @@
 #include <cstddef>
 #include <string>
 
-// The part of the window that shows the display: the white box with its
-// outline, the sign and the number.
-const sf::IntRect kDisplayStrip({44, 44}, {432, 62});
+// How the whole window must look with this sign and number on a desktop at
+// this scale, rendered off-screen with the program's font by the layout's
+// rules, written apart from the program's drawing code: every rectangle's
+// corners and every text's position at the layout's coordinates times the
+// scale, rounded to whole pixels; outlines and character sizes likewise; the
+// buttons' labels centred on them, the sign's glyphs starting at x = 70
+// (anchored on "+"), the number's ending at x = 445, both centred on y = 70.
+sf::Image ReferenceWindow(const std::string& sign, const std::string& number, double scale = 1.0);
 
-// How the display strip must look with this sign and number, rendered
-// off-screen with the program's font by the display's own rules: the sign's
-// glyphs start at x = 70 (anchored on "+"), the number's end at x = 445, both
-// centred on y = 70. Written apart from the program's drawing code.
-sf::Image ReferenceDisplayStrip(const std::string& sign, const std::string& number);
+// The part of the window that shows the display (the white box with its
+// outline, the sign and the number), as the reference renders it.
+sf::Image ReferenceDisplayStrip(const std::string& sign, const std::string& number,
+                                double scale = 1.0);
 
 // Polls the window until its display strip equals the reference: a running
 // program shows a press a frame or two later, an emulated one later still.
 bool WaitForDisplayStrip(X11Driver& x, XWindow window, const sf::Image& reference,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(3));
+                         std::chrono::milliseconds timeout = std::chrono::seconds(3),
+                         double scale = 1.0);
 
-// The display strip cut out of a capture of the whole window.
-sf::Image DisplayStripOf(const sf::Image& window);
+// Polls the window until all of it equals the reference.
+bool WaitForWindowImage(X11Driver& x, XWindow window, const sf::Image& reference,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(3));
+
+// The display strip cut out of a capture of the whole window at this scale:
+// from (44, 44) to (476, 106) at the normal scale.
+sf::Image DisplayStripOf(const sf::Image& window, double scale = 1.0);
 
 // How many pixels differ between two images of the same size.
 std::size_t DifferingPixels(const sf::Image& a, const sf::Image& b);

@@ -2,13 +2,14 @@
 // starts the command, types keys into the window, optionally saves what the
 // window shows or checks that its display comes to show a sign and a number,
 // then closes it the way a window manager does and exits with the command's
-// own exit status (1 when the display never showed what was expected).
+// own exit status (1 when the display never showed what was expected, or the
+// window is not 520 x 520 times the --scale the desktop was set to).
 // With --message-box, the window titled Orvinta must instead be a message
 // box, not the calculator: Return dismisses it, and the program must then end
 // within 5 seconds with status 1, having written no more than a few dozen
 // lines to standard error.
 //   orvinta_session [--keys "KEYSYM ..."] [--save FILE.png] [--expect SIGN:NUMBER]
-//                   [--timeout SECONDS] -- COMMAND [ARG...]
+//                   [--scale FACTOR] [--timeout SECONDS] -- COMMAND [ARG...]
 //   orvinta_session --message-box [--timeout SECONDS] -- COMMAND [ARG...]
 #include "process.h"
 #include "reference_display.h"
@@ -18,6 +19,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -30,7 +32,8 @@ namespace {
 int Usage()
 {
     std::cerr << "usage: orvinta_session [--keys \"KEYSYM ...\"] [--save FILE.png] "
-                 "[--expect SIGN:NUMBER] [--timeout SECONDS] -- COMMAND [ARG...]\n"
+                 "[--expect SIGN:NUMBER] [--scale FACTOR] [--timeout SECONDS] -- COMMAND "
+                 "[ARG...]\n"
                  "       orvinta_session --message-box [--timeout SECONDS] -- COMMAND [ARG...]\n";
     return 2;
 }
@@ -91,6 +94,7 @@ int main(int argc, char** argv)
     std::optional<std::string> expected;
     bool messageBox = false;
     long timeoutSeconds = 20;
+    double scale = 1.0;
     std::vector<std::string> command;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -111,6 +115,8 @@ int main(int argc, char** argv)
             savePath = argv[++i];
         } else if (argument == "--expect") {
             expected = argv[++i];
+        } else if (argument == "--scale") {
+            scale = std::stod(argv[++i]);
         } else if (argument == "--timeout") {
             timeoutSeconds = std::stol(argv[++i]);
         } else {
@@ -129,7 +135,8 @@ int main(int argc, char** argv)
         if (colon == std::string::npos) {
             return Usage();
         }
-        reference = ReferenceDisplayStrip(expected->substr(0, colon), expected->substr(colon + 1));
+        reference =
+            ReferenceDisplayStrip(expected->substr(0, colon), expected->substr(colon + 1), scale);
     }
 
     X11Driver x;
@@ -140,6 +147,13 @@ int main(int argc, char** argv)
     const XWindow window = x.WaitForWindow("Orvinta", timeout);
     if (window == 0) {
         std::cerr << "orvinta_session: no window titled Orvinta appeared\n";
+        return 1;
+    }
+    const X11Driver::Geometry geometry = x.WindowGeometry(window);
+    const auto side = static_cast<int>(std::lround(520 * scale));
+    if (geometry.width != side || geometry.height != side) {
+        std::cerr << "orvinta_session: the window is " << geometry.width << " x " << geometry.height
+                  << ", not " << side << " x " << side << "\n";
         return 1;
     }
     x.Focus(window);
@@ -154,7 +168,7 @@ int main(int argc, char** argv)
     }
     bool shown = true;
     if (reference) {
-        shown = WaitForDisplayStrip(x, window, *reference, timeout);
+        shown = WaitForDisplayStrip(x, window, *reference, timeout, scale);
         if (!shown) {
             std::cerr << "orvinta_session: the display never showed " << *expected << "\n";
         }

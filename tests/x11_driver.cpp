@@ -216,6 +216,14 @@ void X11Driver::RequestClose(XWindow window)
     XFlush(myDisplay);
 }
 
+void X11Driver::SetResources(const std::string& resources)
+{
+    XChangeProperty(myDisplay, DefaultRootWindow(myDisplay), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(myDisplay, False);
+}
+
 void X11Driver::Sync()
 {
     XSync(myDisplay, False);

@@ -49,6 +49,11 @@ public:
     void Click(XWindow window, int x, int y, unsigned int button = 1);
     void RequestClose(XWindow window);
 
+    // Replaces the server's resource database (the RESOURCE_MANAGER property
+    // of the root window), as `xrdb -load` does; programs read it when they
+    // connect. E.g. "Xft.dpi:\t192\n", a desktop at 200 %.
+    void SetResources(const std::string& resources);
+
     // Waits until the server has handled every request sent so far.
     void Sync();
 

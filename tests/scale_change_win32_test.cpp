@@ -1,0 +1,35 @@
+// Windows tells a per-monitor DPI aware window that it has moved to a monitor
+// of another scale with WM_DPICHANGED, giving the new DPI and the size and
+// place it suggests; the frame loop then lays the calculator out again.
+#include "calculator_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+TEST(ScaleChange, AWindowMovedToA150PercentMonitorIsLaidOutAgainThere)
+{
+    Calculator calculator;
+    ASSERT_TRUE(calculator.IsReady());
+    CalculatorProbe::Press(calculator, "1 2 +/-");
+    const auto window = reinterpret_cast<HWND>(CalculatorProbe::WindowId(calculator));
+    RECT frame{};
+    ASSERT_TRUE(GetWindowRect(window, &frame));
+    // The frame grows by as much as the client area does.
+    RECT suggested{frame.left, frame.top, frame.right + 260, frame.bottom + 260};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    CalculatorProbe::FollowScale(calculator);
+
+    EXPECT_EQ(CalculatorProbe::WindowSize(calculator), sf::Vector2u(780, 780));
+    const Button& seven = CalculatorProbe::Keypad(calculator).front();
+    EXPECT_EQ(seven.Shape.getPosition(), sf::Vector2f(75, 225));
+    EXPECT_EQ(seven.Shape.getSize(), sf::Vector2f(90, 90));
+    EXPECT_EQ(seven.Shape.getOutlineThickness(), 3.0f);
+    EXPECT_EQ(seven.Label.getCharacterSize(), 45u);
+    const Button& equals = CalculatorProbe::Commands(calculator).back();
+    EXPECT_EQ(equals.Shape.getPosition(), sf::Vector2f(615, 495));
+    EXPECT_EQ(equals.Shape.getSize(), sf::Vector2f(90, 225));
+    // What the display showed stays.
+    EXPECT_EQ(CalculatorProbe::Number(calculator), "12");
+    EXPECT_EQ(CalculatorProbe::Sign(calculator), "-");
+}
