@@ -12,6 +12,8 @@
 #   SERVER_PID  a process that works for each program, such as Wine's server:
 #               its CPU time over each idle round is counted with the program's
 #   PEERS       the peer programs to measure where installed ("xcalc galculator")
+#   SCALE       the desktop's scale the server is set to (1), which tells the
+#               probe where the display box is painted
 set -euo pipefail
 
 orvinta=$1
@@ -83,7 +85,7 @@ for name in "${programs[@]}"; do startup[$name]=""; cpu[$name]=""; rss[$name]=""
 
 for ((i = 0; i < starts; ++i)); do
   for name in "${programs[@]}"; do
-    startup[$name]+="$("$probe" "${command[$name]}" 2>/dev/null)"$'\n'
+    startup[$name]+="$("$probe" --scale "${SCALE:-1}" "${command[$name]}" 2>/dev/null)"$'\n'
     sleep 1.5
   done
 done

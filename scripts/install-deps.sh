@@ -16,7 +16,7 @@ for option in "$@"; do
   --tests)
     packages+=(
       libgtest-dev
-      libxtst-dev libxcomposite-dev libxdamage-dev xvfb x11-xkb-utils
+      libxtst-dev libxcomposite-dev libxdamage-dev xvfb x11-xkb-utils x11-xserver-utils
       strace valgrind
       clang-format
       dpkg-dev file desktop-file-utils appstream lintian devscripts man-db
