@@ -17,11 +17,16 @@ Key DigitKey(int digit)
     return static_cast<Key>(static_cast<int>(Key::Num0) + digit);
 }
 
+#if SFML_VERSION_MAJOR < 3
+
+// The 2.x reader's text events need telling apart from keypad digits.
 bool IsKeypadDigit(Key key)
 {
     return static_cast<int>(Key::Numpad0) <= static_cast<int>(key) &&
            static_cast<int>(key) <= static_cast<int>(Key::Numpad9);
 }
+
+#endif
 
 #if SFML_VERSION_MAJOR >= 3 || SFML_VERSION_MINOR >= 6
 
