@@ -46,6 +46,7 @@ Calculator::Calculator()
                              "Orvinta on a display whose graphics driver offers OpenGL");
         return;
     }
+    myLibraryMessages.PassOn();
     Sfml::SetIcon(myWindow, DrawIcon(64));
     FollowScaleChanges(Sfml::NativeHandle(myWindow), myScale.factor);
     LayOut();

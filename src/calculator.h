@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "display_scale.h"
+#include "held_library_messages.h"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -52,6 +53,9 @@ private:
     // The desktop's scale: the window and everything in it are drawn that
     // many times larger than the layout's coordinates say.
     DeviceScale myScale;
+    // From before the window exists: SFML 2 sets up OpenGL as soon as a
+    // window object is made.
+    HeldLibraryMessages myLibraryMessages;
     sf::RenderWindow myWindow;
     std::vector<Button> myKeypadButtons;
     std::vector<Button> myOperatorButtons;

@@ -6,8 +6,8 @@
 // window is not 520 x 520 times the --scale the desktop was set to).
 // With --message-box, the window titled Orvinta must instead be a message
 // box, not the calculator: Return dismisses it, and the program must then end
-// within 5 seconds with status 1, having written no more than a few dozen
-// lines to standard error.
+// within 5 seconds with status 1, having written no more than a few lines
+// to standard error.
 //   orvinta_session [--keys "KEYSYM ..."] [--save FILE.png] [--expect SIGN:NUMBER]
 //                   [--scale FACTOR] [--timeout SECONDS] -- COMMAND [ARG...]
 //   orvinta_session --message-box [--timeout SECONDS] -- COMMAND [ARG...]
@@ -75,9 +75,9 @@ int DismissMessageBox(X11Driver& x, ChildProcess& program, std::chrono::seconds 
     std::cout << "orvinta_session: a " << geometry.width << " x " << geometry.height
               << " message box; status " << *status << "; " << lines
               << " lines on standard error\n";
-    // SFML's own account of a failed OpenGL set-up takes about twenty lines;
-    // the frame loop it once fell through to wrote millions a second.
-    if (*status != 1 || lines > 30) {
+    // Wine says a line or two of its own as it makes a prefix; a failed
+    // OpenGL set-up once had SFML write millions a second.
+    if (*status != 1 || lines > 5) {
         std::cerr << said;
         return 1;
     }
