@@ -9,9 +9,10 @@
 // one implementation: platform_unix.cpp (X11) or platform_win32.cpp.
 
 // Why the windowing system cannot serve the window, as a message for the
-// user, or nothing when it can. SFML aborts when it cannot open an X display
-// and crashes when the X server has no GLX, so this is asked before any
-// window or OpenGL resource exists.
+// user, or nothing when it can. SFML aborts when it cannot open an X display,
+// crashes when the X server has no GLX and ends in Xlib's error report when
+// the server refuses it an OpenGL context, so this is asked before any window
+// or OpenGL resource exists.
 std::optional<std::string> DisplayProblem();
 
 // Tells the user, in one line, why the program cannot start: on standard
