@@ -35,19 +35,18 @@ prefix=$cache_root/debian-freetype-$freetype_version-sfml-$sfml_version
 # SHA-256 of every library source file (src/, include/) those patches
 # change, as built.
 record_source() {
-  local component=$1 package=$2 source=$3 version upstream dsc patch file
+  local component=$1 package=$2 source=$3 version upstream dsc patch file series
   version=$(source_field "$package" Version)
   upstream=${version%-*}
   echo "$component upstream ${upstream%%+*}"
   echo "$component debian-source $package $version"
   dsc=${source%/*}/${package}_${version#*:}.dsc
   echo "$component dsc-sha256 $(sha256sum <"$dsc" | cut -d' ' -f1)"
-  grep -v -e '^#' -e '^[[:space:]]*$' "$source/debian/patches/series" | while read -r patch _; do
+  series=$(patch_series "$source/debian/patches")
+  for patch in $series; do
     echo "$component patch $patch"
   done
-  grep -v -e '^#' -e '^[[:space:]]*$' "$source/debian/patches/series" | while read -r patch _; do
-    sed -n -E 's#^\+\+\+ [^/]*/((src|include)/[^[:space:]]*).*#\1#p' "$source/debian/patches/$patch"
-  done | sort -u | while read -r file; do
+  for file in $(cd "$source/debian/patches" && patched_sources $series); do
     if [[ -f $source/$file ]]; then
       echo "$component patched-file $file $(sha256sum <"$source/$file" | cut -d' ' -f1)"
     fi

@@ -29,11 +29,6 @@ recorded() {
     sub(/^[^ ]+ [^ ]+ /, ""); print }' "$manifest"
 }
 
-# The library sources (src/, include/) that the patches change.
-patched_sources() {
-  sed -n -E 's#^\+\+\+ [^/]*/((src|include)/[^[:space:]]*).*#\1#p' "$@" | sort -u
-}
-
 for pair in FreeType:freetype SFML:libsfml; do
   component=${pair%%:*} package=${pair#*:}
   version=$(source_field "$package" Version)
@@ -47,7 +42,7 @@ for pair in FreeType:freetype SFML:libsfml; do
   mkdir "$work/$package"
   tar -xf "$(fetch_file "$package" '\.debian\.tar\.[a-z0-9]+$' "$work")" -C "$work/$package"
   patches=$work/$package/debian/patches
-  series=$(grep -v -e '^#' -e '^[[:space:]]*$' "$patches/series" | awk '{ print $1 }')
+  series=$(patch_series "$patches")
   [[ $(recorded "$component" patch) == "$series" ]] ||
     fail "$component: the patches applied are not Debian's series:" \
       "$(diff <(echo "$series") <(recorded "$component" patch))"

@@ -74,3 +74,16 @@ fetch_source() {
   dpkg-source -x "$dest/${package}_${version#*:}.dsc" "$dest/$package" >&2
   echo "$dest/$package"
 }
+
+# patch_series PATCHES_DIR: the names of the patches a Debian source package
+# applies, in order (its debian/patches/series without comments).
+patch_series() {
+  grep -v -e '^#' -e '^[[:space:]]*$' "$1/series" | awk '{ print $1 }'
+}
+
+# patched_sources PATCH...: the library sources (src/, include/) that the
+# patch files change, sorted, each once.
+patched_sources() {
+  [[ $# -gt 0 ]] || return 0
+  sed -n -E 's#^\+\+\+ [^/]*/((src|include)/[^[:space:]]*).*#\1#p' "$@" | sort -u
+}
