@@ -79,6 +79,21 @@ void DrawButtons(sf::RenderTarget& target, double scale)
     }
 }
 
+// Captures the window every 20 ms until a capture is as expected.
+template <typename Expected>
+bool WaitForCapture(X11Driver& x, XWindow window, std::chrono::milliseconds timeout,
+                    Expected isExpected)
+{
+    using namespace std::chrono_literals;
+    for (auto waited = 0ms; waited < timeout; waited += 20ms) {
+        if (isExpected(x.Capture(window))) {
+            return true;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
 } // namespace
 
 sf::Image ReferenceWindow(const std::string& sign, const std::string& number, double scale)
@@ -119,27 +134,16 @@ sf::Image ReferenceDisplayStrip(const std::string& sign, const std::string& numb
 bool WaitForDisplayStrip(X11Driver& x, XWindow window, const sf::Image& reference,
                          std::chrono::milliseconds timeout, double scale)
 {
-    using namespace std::chrono_literals;
-    for (auto waited = 0ms; waited < timeout; waited += 20ms) {
-        if (SameImage(DisplayStripOf(x.Capture(window), scale), reference)) {
-            return true;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
+    return WaitForCapture(x, window, timeout, [&](const sf::Image& shown) {
+        return SameImage(DisplayStripOf(shown, scale), reference);
+    });
 }
 
 bool WaitForWindowImage(X11Driver& x, XWindow window, const sf::Image& reference,
                         std::chrono::milliseconds timeout)
 {
-    using namespace std::chrono_literals;
-    for (auto waited = 0ms; waited < timeout; waited += 20ms) {
-        if (SameImage(x.Capture(window), reference)) {
-            return true;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
+    return WaitForCapture(x, window, timeout,
+                          [&](const sf::Image& shown) { return SameImage(shown, reference); });
 }
 
 sf::Image DisplayStripOf(const sf::Image& window, double scale)
