@@ -22,8 +22,7 @@ public:
     void PassOn()
     {
         if (myTarget != nullptr) {
-            sf::err().rdbuf(myTarget);
-            myTarget = nullptr;
+            Drop();
             sf::err() << myHeld.str() << std::flush;
         }
     }
