@@ -6,8 +6,6 @@
 #   wine-benchmark.sh ORVINTA.exe FLOOR.exe STARTUP_PROBE
 set -euo pipefail
 bench=$(dirname "$0")
-orvinta=$(realpath "$1")
-floor=$(realpath "$2")
 probe=$3
 
 work=$(mktemp -d)
@@ -25,17 +23,14 @@ trap cleanup EXIT
 /usr/lib/wine/wineserver64 -f -p &
 server=$!
 
-# run-benchmark.sh starts each program by one path.
-for name in orvinta floor; do
-  program=$orvinta
-  [[ $name == floor ]] && program=$floor
-  printf '#!/bin/sh\nexec /usr/lib/wine/wine64 "%s"\n' "$program" >"$work/$name"
+# run-benchmark.sh starts each program by one path. Each program's first
+# start in a prefix also sets the prefix up for it, so it is not measured.
+declare -A programs=([orvinta]=$(realpath "$1") [floor]=$(realpath "$2"))
+for name in "${!programs[@]}"; do
+  printf '#!/bin/sh\nexec /usr/lib/wine/wine64 "%s"\n' "${programs[$name]}" >"$work/$name"
   chmod +x "$work/$name"
-done
-# Each program's first start in a prefix also sets the prefix up for it.
-for name in orvinta floor; do
   "$probe" "$work/$name" >/dev/null
 done
 
-echo "$(/usr/lib/wine/wine64 --version)"
+/usr/lib/wine/wine64 --version
 SERVER_PID=$server PEERS="" "$bench/run-benchmark.sh" "$work/orvinta" "$work/floor" "$probe"
