@@ -50,6 +50,8 @@ Calculator::Calculator()
     Sfml::SetIcon(myWindow, DrawIcon(64));
     FollowScaleChanges(Sfml::NativeHandle(myWindow), myScale.factor);
     LayOut();
+    myAccessibility.emplace(Sfml::NativeHandle(myWindow), myScale);
+    myAccessibility->ShowDisplay(DisplayedText());
 }
 
 void Calculator::LayOut()
@@ -109,10 +111,20 @@ void Calculator::Run()
                     PressButton(*code);
                 }
                 break;
+            case Kind::FocusGained:
+            case Kind::FocusLost:
+                myAccessibility->SetFocused(event->kind == Kind::FocusGained);
+                break;
             default:
                 break;
             }
         }
+        // A screen reader's presses come after the window's own events,
+        // which happened first.
+        for (const int code : myAccessibility->TakePresses()) {
+            PressButton(code);
+        }
+        myAccessibility->ShowDisplay(DisplayedText());
         FollowScale();
         DrawFrame();
         myWindow.display();
@@ -136,6 +148,11 @@ bool SameText(std::string_view text, const sf::String& shown)
 }
 
 } // namespace
+
+std::string Calculator::DisplayedText() const
+{
+    return mySignText.getString().toAnsiString() + myEntry.str();
+}
 
 void Calculator::DrawFrame()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accessibility.h"
 #include "button.h"
 #include "display_scale.h"
 #include "held_library_messages.h"
@@ -13,6 +14,7 @@
 
 #include <optional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 // The whole application: the window, everything drawn in it and the state of
@@ -44,6 +46,9 @@ private:
     // Lays everything out again when the window's scale has changed.
     void FollowScale();
     void DrawFrame();
+    // The display's contents as a screen reader is told them: the sign and
+    // the number or message.
+    std::string DisplayedText() const;
     long double EntryValue() const;
     void EmptyEntry();
     void StartEntry();
@@ -57,6 +62,8 @@ private:
     // window object is made.
     HeldLibraryMessages myLibraryMessages;
     sf::RenderWindow myWindow;
+    // Made once the window is open, and gone before it closes.
+    std::optional<AccessibleWindow> myAccessibility;
     std::vector<Button> myKeypadButtons;
     std::vector<Button> myOperatorButtons;
     std::vector<Button> myCommandButtons;

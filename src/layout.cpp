@@ -41,7 +41,9 @@ void AppendButton(std::vector<Button>& group, const ButtonPlace& place, sf::Colo
 
 void Calculator::SetUpDisplayPanel()
 {
-    PlaceRectangle(myDisplayBox, myScale, 50, 50, 420, 50);
+    PlaceRectangle(myDisplayBox, myScale, static_cast<float>(kDisplayPlace.left),
+                   static_cast<float>(kDisplayPlace.top), static_cast<float>(kDisplayPlace.width),
+                   static_cast<float>(kDisplayPlace.height));
     myDisplayBox.setFillColor(sf::Color(255, 255, 255, 255));
     myDisplayBox.setOutlineThickness(myScale.Pixels(3.0f));
     myDisplayBox.setOutlineColor(sf::Color(0, 0, 0, 255));

@@ -19,6 +19,11 @@ struct ButtonPlace {
     int top;
     int width;
     int height;
+    // What a screen reader says for the button, where its label alone would
+    // be read as punctuation or not at all.
+    const char* spokenName = nullptr;
+
+    const char* SpokenName() const { return spokenName != nullptr ? spokenName : label; }
 
     // Both edges count: a click on the outline's far side still hits. The
     // point is in device pixels, the edges mapped as they are for drawing.
@@ -28,6 +33,15 @@ struct ButtonPlace {
                y >= scale.Pixels(top) && y <= scale.Pixels(top + height);
     }
 };
+
+// The display strip across the top, in the same coordinates.
+struct PanelPlace {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+constexpr PanelPlace kDisplayPlace{50, 50, 420, 50};
 
 // A 3 x 4 grid of 60 x 60 keys, 30 pixels apart.
 constexpr std::array<ButtonPlace, 12> kKeypadPlaces{{
@@ -40,22 +54,22 @@ constexpr std::array<ButtonPlace, 12> kKeypadPlaces{{
     {"1", 1, 50, 330, 60, 60},
     {"2", 2, 140, 330, 60, 60},
     {"3", 3, 230, 330, 60, 60},
-    {"+/-", ButtonCode::ToggleSign, 50, 420, 60, 60},
+    {"+/-", ButtonCode::ToggleSign, 50, 420, 60, 60, "Change sign"},
     {"0", 0, 140, 420, 60, 60},
-    {".", ButtonCode::Point, 230, 420, 60, 60},
+    {".", ButtonCode::Point, 230, 420, 60, 60, "Decimal point"},
 }};
 
 constexpr std::array<ButtonPlace, 4> kOperatorPlaces{{
-    {"+", ButtonCode::Add, 320, 150, 60, 60},
-    {"-", ButtonCode::Subtract, 320, 240, 60, 60},
-    {"x", ButtonCode::Multiply, 320, 330, 60, 60},
-    {"/", ButtonCode::Divide, 320, 420, 60, 60},
+    {"+", ButtonCode::Add, 320, 150, 60, 60, "Plus"},
+    {"-", ButtonCode::Subtract, 320, 240, 60, 60, "Minus"},
+    {"x", ButtonCode::Multiply, 320, 330, 60, 60, "Multiply"},
+    {"/", ButtonCode::Divide, 320, 420, 60, 60, "Divide"},
 }};
 
 // Two tall keys, each spanning two rows.
 constexpr std::array<ButtonPlace, 2> kCommandPlaces{{
-    {"C", ButtonCode::Clear, 410, 150, 60, 150},
-    {"=", ButtonCode::Equals, 410, 330, 60, 150},
+    {"C", ButtonCode::Clear, 410, 150, 60, 150, "Clear"},
+    {"=", ButtonCode::Equals, 410, 330, 60, 150, "Equals"},
 }};
 
 constexpr std::array<std::span<const ButtonPlace>, 3> kButtonGroups{kKeypadPlaces, kOperatorPlaces,

@@ -148,6 +148,10 @@ std::optional<InputEvent> EventReader::Poll()
     InputEvent input;
     if (event->is<sf::Event::Closed>()) {
         input.kind = InputEvent::Kind::Closed;
+    } else if (event->is<sf::Event::FocusGained>()) {
+        input.kind = InputEvent::Kind::FocusGained;
+    } else if (event->is<sf::Event::FocusLost>()) {
+        input.kind = InputEvent::Kind::FocusLost;
     } else if (const auto* key = event->getIf<sf::Event::KeyPressed>()) {
         input.kind = InputEvent::Kind::KeyPressed;
         input.key = ByPosition(key->code, key->scancode);
@@ -264,6 +268,12 @@ std::optional<InputEvent> EventReader::Poll()
     switch (event.type) {
     case sf::Event::Closed:
         input.kind = InputEvent::Kind::Closed;
+        break;
+    case sf::Event::GainedFocus:
+        input.kind = InputEvent::Kind::FocusGained;
+        break;
+    case sf::Event::LostFocus:
+        input.kind = InputEvent::Kind::FocusLost;
         break;
     case sf::Event::KeyPressed:
         input.kind = InputEvent::Kind::KeyPressed;

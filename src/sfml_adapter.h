@@ -54,7 +54,7 @@ bool ResizeRenderTexture(sf::RenderTexture& target, unsigned int width, unsigned
 
 // The input the frame loop listens to, in one form for every release.
 struct InputEvent {
-    enum class Kind { Closed, KeyPressed, MouseButtonPressed, Other };
+    enum class Kind { Closed, KeyPressed, MouseButtonPressed, FocusGained, FocusLost, Other };
     Kind kind = Kind::Other;
     sf::Keyboard::Key key = sf::Keyboard::Key::Unknown; // for KeyPressed
     int x = 0;                                          // for MouseButtonPressed

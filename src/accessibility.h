@@ -1,0 +1,43 @@
+#pragma once
+
+#include "display_scale.h"
+
+#include <SFML/Window/WindowHandle.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// What assistive technologies such as screen readers are told about the
+// window: the application, its window, the display and the eighteen buttons,
+// described once from the layout tables. CMake builds one implementation:
+// accessibility_unix.cpp (ATK, through atk-bridge to AT-SPI) or
+// accessibility_win32.cpp (a UI Automation provider). Where no
+// accessibility service runs, nothing is started and every call is cheap.
+class AccessibleWindow {
+public:
+    // The window is drawn at the scale given; the scale is read again
+    // whenever a rectangle is asked for, so it may change later.
+    AccessibleWindow(sf::WindowHandle window, const DeviceScale& scale);
+    ~AccessibleWindow();
+    AccessibleWindow(const AccessibleWindow&) = delete;
+    AccessibleWindow& operator=(const AccessibleWindow&) = delete;
+
+    // The display's new contents, the sign and the number or message as
+    // shown, e.g. "+15"; announced to a screen reader once per change.
+    void ShowDisplay(const std::string& shown);
+
+    // The window has gained or lost the keyboard focus; the display holds
+    // the focus inside it, as the keys act on it.
+    void SetFocused(bool focused);
+
+    // Answers the requests that arrived since the last call, and returns the
+    // button codes whose press an assistive technology asked for, oldest
+    // first. A press is only ever queued by the request, to be run by the
+    // frame loop like a click.
+    std::vector<int> TakePresses();
+
+private:
+    struct State;
+    std::unique_ptr<State> myState;
+};

@@ -1,0 +1,563 @@
+#include "accessibility.h"
+
+#include "layout.h"
+
+#include <X11/Xlib.h>
+#include <atk-bridge.h>
+#include <atk/atk.h>
+#include <glib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The accessible objects are ATK objects of the program's own, handed to
+// AT-SPI by atk-bridge as toolkits without GTK do: ATK's utility class is
+// told which object is the application's root. The bridge answers requests
+// from the default GLib main context, which the frame loop iterates once per
+// pass, so every request is answered on the main thread between frames.
+
+namespace {
+
+constexpr PanelPlace kWholeWindow{0, 0, 520, 520};
+
+struct Tree;
+
+// Every object: where it sits among its parent's children and, for the
+// objects shown in the window, its rectangle in layout coordinates.
+struct OrvintaNode {
+    AtkObject parent_instance;
+    Tree* tree;
+    int index;
+    int code;
+    PanelPlace place;
+};
+struct OrvintaNodeClass {
+    AtkObjectClass parent_class;
+};
+
+struct OrvintaFrame {
+    OrvintaNode parent_instance;
+};
+struct OrvintaFrameClass {
+    OrvintaNodeClass parent_class;
+};
+
+struct OrvintaDisplay {
+    OrvintaNode parent_instance;
+};
+struct OrvintaDisplayClass {
+    OrvintaNodeClass parent_class;
+};
+
+struct OrvintaButton {
+    OrvintaNode parent_instance;
+};
+struct OrvintaButtonClass {
+    OrvintaNodeClass parent_class;
+};
+
+// The window's objects; the application object outlives them, as ATK's
+// root must stay valid for the whole process.
+struct Tree {
+    Tree(::Display* connection, ::Window window, const DeviceScale& scale)
+        : connection(connection),
+          window(window),
+          scale(scale)
+    {
+    }
+
+    ::Display* connection;
+    ::Window window;
+    const DeviceScale& scale;
+    AtkObject* frame = nullptr;
+    AtkObject* display = nullptr;
+    std::vector<AtkObject*> buttons;
+    std::vector<int> presses;
+    std::string shown;
+    bool focused = false;
+};
+
+AtkObject* gApplication = nullptr;
+Tree* gTree = nullptr;
+
+OrvintaNode* Node(gpointer object)
+{
+    return static_cast<OrvintaNode*>(object);
+}
+
+AtkStateSet* StatesOf(bool focusable, bool focused, bool active, bool readOnly = false)
+{
+    AtkStateSet* states = atk_state_set_new();
+    if (readOnly) {
+        atk_state_set_add_state(states, ATK_STATE_READ_ONLY);
+    }
+    for (const AtkStateType state :
+         {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING}) {
+        atk_state_set_add_state(states, state);
+    }
+    if (focusable) {
+        atk_state_set_add_state(states, ATK_STATE_FOCUSABLE);
+    }
+    if (focused) {
+        atk_state_set_add_state(states, ATK_STATE_FOCUSED);
+    }
+    if (active) {
+        atk_state_set_add_state(states, ATK_STATE_ACTIVE);
+    }
+    return states;
+}
+
+// The application: the window's frame is its only child, while it is open.
+gint ApplicationChildCount(AtkObject*)
+{
+    return gTree != nullptr ? 1 : 0;
+}
+
+AtkObject* ApplicationChild(AtkObject*, gint index)
+{
+    if (gTree == nullptr || index != 0) {
+        return nullptr;
+    }
+    return ATK_OBJECT(g_object_ref(gTree->frame));
+}
+
+gint IndexInParent(AtkObject* object)
+{
+    return Node(object)->index;
+}
+
+G_DEFINE_TYPE(OrvintaNode, orvinta_node, ATK_TYPE_OBJECT)
+
+void orvinta_node_init(OrvintaNode*) {}
+
+void orvinta_node_class_init(OrvintaNodeClass* type)
+{
+    AtkObjectClass* object = ATK_OBJECT_CLASS(type);
+    object->get_n_children = ApplicationChildCount;
+    object->ref_child = ApplicationChild;
+    object->get_index_in_parent = IndexInParent;
+}
+
+// The rectangle of an object shown in the window, in device pixels: on the
+// screen, in the window, or in its parent, which for the display and the
+// buttons is the window's frame.
+void Extents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
+             AtkCoordType coordinates)
+{
+    const OrvintaNode& node = *Node(component);
+    const DeviceScale& scale = node.tree->scale;
+    const int left = scale.Pixels(node.place.left), top = scale.Pixels(node.place.top);
+    *x = left;
+    *y = top;
+    *width = scale.Pixels(node.place.left + node.place.width) - left;
+    *height = scale.Pixels(node.place.top + node.place.height) - top;
+    if (coordinates == ATK_XY_SCREEN) {
+        int windowX = 0, windowY = 0;
+        ::Window child = 0;
+        const Tree& tree = *node.tree;
+        XTranslateCoordinates(tree.connection, tree.window, DefaultRootWindow(tree.connection), 0,
+                              0, &windowX, &windowY, &child);
+        *x += windowX;
+        *y += windowY;
+    }
+}
+
+void ComponentInit(AtkComponentIface* component)
+{
+    component->get_extents = Extents;
+}
+
+// The frame: the display, then the buttons in the layout tables' order.
+gint FrameChildCount(AtkObject* object)
+{
+    return 1 + static_cast<gint>(Node(object)->tree->buttons.size());
+}
+
+AtkObject* FrameChild(AtkObject* object, gint index)
+{
+    const Tree& tree = *Node(object)->tree;
+    if (index < 0 || index > static_cast<gint>(tree.buttons.size())) {
+        return nullptr;
+    }
+    AtkObject* child =
+        index == 0 ? tree.display : tree.buttons[static_cast<std::size_t>(index - 1)];
+    return ATK_OBJECT(g_object_ref(child));
+}
+
+AtkStateSet* FrameStates(AtkObject* object)
+{
+    return StatesOf(false, false, Node(object)->tree->focused);
+}
+
+void WindowInit(AtkWindowIface*) {}
+
+G_DEFINE_TYPE_WITH_CODE(OrvintaFrame, orvinta_frame, orvinta_node_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, ComponentInit)
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_WINDOW, WindowInit))
+
+void orvinta_frame_init(OrvintaFrame*) {}
+
+void orvinta_frame_class_init(OrvintaFrameClass* type)
+{
+    AtkObjectClass* object = ATK_OBJECT_CLASS(type);
+    object->get_n_children = FrameChildCount;
+    object->ref_child = FrameChild;
+    object->ref_state_set = FrameStates;
+}
+
+// The display: a read-only text, which is what it shows. It holds the focus
+// while the window has it, as the keys act on it. Screen readers present the
+// changes of a focused text's name, while they ignore those of a label.
+gint NoChildren(AtkObject*)
+{
+    return 0;
+}
+
+AtkObject* NoChild(AtkObject*, gint)
+{
+    return nullptr;
+}
+
+AtkStateSet* DisplayStates(AtkObject* object)
+{
+    const bool focused = Node(object)->tree->focused;
+    return StatesOf(true, focused, false, true);
+}
+
+const std::string& Shown(AtkText* text)
+{
+    return Node(text)->tree->shown;
+}
+
+// The display shows ASCII only, so characters and bytes count alike.
+gchar* TextBetween(AtkText* text, gint start, gint end)
+{
+    const std::string& shown = Shown(text);
+    const auto length = static_cast<gint>(shown.size());
+    if (end < 0 || end > length) {
+        end = length;
+    }
+    start = std::clamp(start, 0, end);
+    return g_strndup(shown.data() + start, static_cast<gsize>(end - start));
+}
+
+gint CharacterCount(AtkText* text)
+{
+    return static_cast<gint>(Shown(text).size());
+}
+
+gunichar CharacterAt(AtkText* text, gint offset)
+{
+    const std::string& shown = Shown(text);
+    if (offset < 0 || offset >= static_cast<gint>(shown.size())) {
+        return 0;
+    }
+    return static_cast<unsigned char>(shown[static_cast<std::size_t>(offset)]);
+}
+
+gint CaretOffset(AtkText*)
+{
+    return 0;
+}
+
+// A character is one character; any larger unit is the whole contents,
+// which are one number or one message.
+gchar* StringAt(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end)
+{
+    const auto length = static_cast<gint>(Shown(text).size());
+    if (granularity == ATK_TEXT_GRANULARITY_CHAR) {
+        *start = std::clamp(offset, 0, length);
+        *end = std::min(*start + 1, length);
+    } else {
+        *start = 0;
+        *end = length;
+    }
+    return TextBetween(text, *start, *end);
+}
+
+void TextInit(AtkTextIface* text)
+{
+    text->get_text = TextBetween;
+    text->get_character_count = CharacterCount;
+    text->get_character_at_offset = CharacterAt;
+    text->get_caret_offset = CaretOffset;
+    text->get_string_at_offset = StringAt;
+}
+
+G_DEFINE_TYPE_WITH_CODE(OrvintaDisplay, orvinta_display, orvinta_node_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, ComponentInit)
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, TextInit))
+
+void orvinta_display_init(OrvintaDisplay*) {}
+
+void orvinta_display_class_init(OrvintaDisplayClass* type)
+{
+    AtkObjectClass* object = ATK_OBJECT_CLASS(type);
+    object->get_n_children = NoChildren;
+    object->ref_child = NoChild;
+    object->ref_state_set = DisplayStates;
+}
+
+// A button: one action, "click", which queues its press for the frame loop.
+AtkStateSet* ButtonStates(AtkObject*)
+{
+    return StatesOf(false, false, false);
+}
+
+gint ActionCount(AtkAction*)
+{
+    return 1;
+}
+
+const gchar* ActionName(AtkAction*, gint index)
+{
+    return index == 0 ? "click" : nullptr;
+}
+
+const gchar* ActionDescription(AtkAction*, gint index)
+{
+    return index == 0 ? "Presses the button" : nullptr;
+}
+
+gboolean RunAction(AtkAction* action, gint index)
+{
+    if (index != 0) {
+        return FALSE;
+    }
+    const OrvintaNode& node = *Node(action);
+    node.tree->presses.push_back(node.code);
+    return TRUE;
+}
+
+void ActionInit(AtkActionIface* action)
+{
+    action->get_n_actions = ActionCount;
+    action->get_name = ActionName;
+    action->get_localized_name = ActionName;
+    action->get_description = ActionDescription;
+    action->do_action = RunAction;
+}
+
+G_DEFINE_TYPE_WITH_CODE(OrvintaButton, orvinta_button, orvinta_node_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, ComponentInit)
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, ActionInit))
+
+void orvinta_button_init(OrvintaButton*) {}
+
+void orvinta_button_class_init(OrvintaButtonClass* type)
+{
+    AtkObjectClass* object = ATK_OBJECT_CLASS(type);
+    object->get_n_children = NoChildren;
+    object->ref_child = NoChild;
+    object->ref_state_set = ButtonStates;
+}
+
+AtkObject* MakeNode(GType type, AtkObject* parent, Tree* tree, int index, AtkRole role,
+                    const char* name, PanelPlace place, int code = -1)
+{
+    auto* object = static_cast<AtkObject*>(g_object_new(type, nullptr));
+    OrvintaNode& node = *Node(object);
+    node.tree = tree;
+    node.index = index;
+    node.code = code;
+    node.place = place;
+    atk_object_initialize(object, nullptr);
+    atk_object_set_role(object, role);
+    atk_object_set_name(object, name);
+    if (parent != nullptr) {
+        atk_object_set_parent(object, parent);
+    }
+    return object;
+}
+
+AtkObject* Root()
+{
+    return gApplication;
+}
+
+const gchar* ToolkitName()
+{
+    return "Orvinta";
+}
+
+const gchar* ToolkitVersion()
+{
+    return "1";
+}
+
+// Whether a D-Bus session, and so an accessibility bus, can be reached
+// without starting one. With no address set, libdbus would try the user
+// bus's socket and then autolaunch a bus, whose daemons and the AT-SPI ones
+// it starts would outlive the program.
+bool AccessibilityBusReachable()
+{
+    if (const char* off = std::getenv("NO_AT_BRIDGE");
+        off != nullptr && std::strcmp(off, "1") == 0) {
+        return false;
+    }
+    for (const char* address : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"}) {
+        if (const char* value = std::getenv(address); value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0') {
+        return false;
+    }
+    struct stat status {};
+    return stat((std::string(runtime) + "/bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+// With a session bus but no AT-SPI service on it, the bridge's D-Bus layer
+// warns on standard error; no service simply means no screen reader.
+void DropBusWarnings(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+// The bridge is started once per process and kept: it holds the connection
+// to the accessibility bus, and ATK's root is the application object.
+bool StartBridge()
+{
+    static const bool started = [] {
+        if (!AccessibilityBusReachable()) {
+            return false;
+        }
+        gApplication = MakeNode(orvinta_node_get_type(), nullptr, nullptr, -1, ATK_ROLE_APPLICATION,
+                                "Orvinta", kWholeWindow);
+        auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
+        util->get_root = Root;
+        util->get_toolkit_name = ToolkitName;
+        util->get_toolkit_version = ToolkitVersion;
+        g_log_set_handler("dbind",
+                          static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
+                          DropBusWarnings, nullptr);
+        return atk_bridge_adaptor_init(nullptr, nullptr) == 0;
+    }();
+    return started;
+}
+
+gboolean NoteTimeout(gpointer timedOut)
+{
+    *static_cast<bool*>(timedOut) = true;
+    return G_SOURCE_REMOVE;
+}
+
+// Waits up to the given time for a request and answers it; false when none came.
+bool ServeNextRequest(guint milliseconds)
+{
+    bool timedOut = false;
+    GSource* timeout = g_timeout_source_new(milliseconds);
+    g_source_set_callback(timeout, NoteTimeout, &timedOut, nullptr);
+    g_source_attach(timeout, nullptr);
+    g_main_context_iteration(nullptr, TRUE);
+    g_source_destroy(timeout);
+    g_source_unref(timeout);
+    return !timedOut;
+}
+
+// Answers the requests waiting. A screen reader asks one question at a time
+// and each answer brings the next, so while they keep coming the frame waits
+// a moment for the next one, for at most half a frame; an idle frame only
+// looks.
+void ServeRequests()
+{
+    constexpr gint64 kBudgetMicroseconds = 8000;
+    constexpr guint kGapMilliseconds = 2;
+    if (!g_main_context_iteration(nullptr, FALSE)) {
+        return;
+    }
+    const gint64 deadline = g_get_monotonic_time() + kBudgetMicroseconds;
+    while (g_get_monotonic_time() < deadline && ServeNextRequest(kGapMilliseconds)) {
+    }
+}
+
+} // namespace
+
+struct AccessibleWindow::State {
+    Tree tree;
+};
+
+AccessibleWindow::AccessibleWindow(sf::WindowHandle window, const DeviceScale& scale)
+{
+    if (gTree != nullptr || !StartBridge()) {
+        return;
+    }
+    ::Display* connection = XOpenDisplay(nullptr);
+    if (connection == nullptr) {
+        return;
+    }
+    myState.reset(new State{Tree(connection, window, scale)});
+    Tree& tree = myState->tree;
+    tree.frame = MakeNode(orvinta_frame_get_type(), gApplication, &tree, 0, ATK_ROLE_FRAME,
+                          "Orvinta", kWholeWindow);
+    tree.display = MakeNode(orvinta_display_get_type(), tree.frame, &tree, 0, ATK_ROLE_TEXT, "",
+                            kDisplayPlace);
+    for (std::span<const ButtonPlace> group : kButtonGroups) {
+        for (const ButtonPlace& place : group) {
+            tree.buttons.push_back(MakeNode(
+                orvinta_button_get_type(), tree.frame, &tree,
+                static_cast<int>(tree.buttons.size()) + 1, ATK_ROLE_PUSH_BUTTON, place.SpokenName(),
+                {place.left, place.top, place.width, place.height}, place.code));
+        }
+    }
+    gTree = &tree;
+    g_signal_emit_by_name(gApplication, "children-changed::add", 0, tree.frame);
+}
+
+AccessibleWindow::~AccessibleWindow()
+{
+    if (!myState) {
+        return;
+    }
+    Tree& tree = myState->tree;
+    gTree = nullptr;
+    g_signal_emit_by_name(gApplication, "children-changed::remove", 0, tree.frame);
+    for (AtkObject* object : tree.buttons) {
+        g_object_unref(object);
+    }
+    g_object_unref(tree.display);
+    g_object_unref(tree.frame);
+    // Answers still owed for the objects just gone go out now.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    XCloseDisplay(tree.connection);
+}
+
+void AccessibleWindow::ShowDisplay(const std::string& shown)
+{
+    if (!myState || shown == myState->tree.shown) {
+        return;
+    }
+    Tree& tree = myState->tree;
+    const std::string previous = std::exchange(tree.shown, shown);
+    g_signal_emit_by_name(tree.display, "text-remove", 0, static_cast<gint>(previous.size()),
+                          previous.c_str());
+    g_signal_emit_by_name(tree.display, "text-insert", 0, static_cast<gint>(shown.size()),
+                          shown.c_str());
+    atk_object_set_name(tree.display, shown.c_str());
+}
+
+void AccessibleWindow::SetFocused(bool focused)
+{
+    if (!myState || focused == myState->tree.focused) {
+        return;
+    }
+    Tree& tree = myState->tree;
+    tree.focused = focused;
+    atk_object_notify_state_change(tree.frame, ATK_STATE_ACTIVE, focused);
+    g_signal_emit_by_name(tree.frame, focused ? "activate" : "deactivate");
+    atk_object_notify_state_change(tree.display, ATK_STATE_FOCUSED, focused);
+}
+
+std::vector<int> AccessibleWindow::TakePresses()
+{
+    if (!myState) {
+        return {};
+    }
+    ServeRequests();
+    return std::exchange(myState->tree.presses, {});
+}
