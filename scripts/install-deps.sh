@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
-  libsfml-dev libx11-dev libgl-dev "$font_package"
+  libsfml-dev libx11-dev libgl-dev libatk1.0-dev libatk-bridge2.0-dev "$font_package"
 )
 for option in "$@"; do
   case $option in
@@ -18,6 +18,7 @@ for option in "$@"; do
       libgtest-dev
       libxtst-dev libxcomposite-dev libxdamage-dev xvfb x11-xkb-utils x11-xserver-utils
       strace valgrind
+      dbus at-spi2-core python3-pyatspi xdotool orca dbus-x11
       clang-format
       dpkg-dev file desktop-file-utils appstream lintian devscripts man-db
     )

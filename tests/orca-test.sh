@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# A real screen reader with the program: Orca, as this Debian release ships
+# it, runs headless in the accessibility session (with-atspi.sh, inside
+# with-xvfb.sh) and writes what it would speak to its debug log. When the
+# window gets the focus, Orca must present the window and the display; after
+# 1 2 + 3 Return typed as real key presses, it must speak the result "+15"
+# once, not twice.
+#   orca-test.sh ORVINTA_BINARY
+set -euo pipefail
+
+binary=$1
+workdir=$(mktemp -d)
+export HOME=$workdir/home
+export GSETTINGS_BACKEND=memory
+mkdir -p "$HOME"
+log=$workdir/orca.log
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    timeout 5 tail --pid="$pid" -f /dev/null || kill -KILL "$pid" 2>/dev/null || true
+  done
+  rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- what Orca spoke:" >&2
+  grep -o "SPEECH OUTPUT: .*" "$log" >&2 || true
+  exit 1
+}
+
+# Orca writes its log in blocks, so the log is read once Orca has ended; until
+# then the test goes by what AT-SPI shows and gives Orca time to speak.
+registered() {
+  /usr/bin/python3 -c '
+import sys, pyatspi
+names = [a.name for a in pyatspi.Registry.getDesktop(0) if a is not None]
+sys.exit(0 if sys.argv[1] in names else 1)' "$1"
+}
+
+wait_until_registered() {
+  for _ in $(seq 100); do
+    registered "$1" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Orca handles its signal once an event wakes it up: the program ends first.
+stop_orca() {
+  kill "$program_pid"
+  wait "$program_pid" || true
+  kill "$orca_pid"
+  timeout 30 tail --pid="$orca_pid" -f /dev/null || fail "Orca did not end when asked to"
+}
+
+orca --version
+orca --user-prefs "$HOME/orca" --debug-file "$log" >"$workdir/orca.out" 2>&1 &
+orca_pid=$!
+pids+=("$orca_pid")
+wait_until_registered orca || fail "Orca did not start: $(tail -5 "$workdir/orca.out")"
+
+"$binary" &
+program_pid=$!
+pids+=("$program_pid")
+wait_until_registered Orvinta || fail "the program did not register with AT-SPI"
+window=$(timeout 20 xdotool search --sync --name '^Orvinta$' | head -n 1)
+# Without a window manager the test moves the focus itself: to the root
+# window, then to the program's.
+root=$(xdotool search --maxdepth 0 '' | head -n 1)
+xdotool windowfocus --sync "$root"
+sleep 2
+xdotool windowfocus --sync "$window"
+sleep 6
+echo "TYPING" >"$workdir/marker"
+xdotool key --delay 100 1 2 KP_Add 3 Return
+sleep 8
+stop_orca
+
+# Orca's lines from the focus on, split where the typing began, by time.
+typed_at=$(date -r "$workdir/marker" +%H:%M:%S.%N)
+before=$(awk -v t="$typed_at" '/SPEECH OUTPUT/ && $1 < t' "$log")
+after=$(awk -v t="$typed_at" '/SPEECH OUTPUT/ && $1 >= t' "$log")
+grep -q "Orvinta" <<<"$before" || fail "Orca did not present the window when it got the focus"
+grep -qE "'\\+[ .,']" <<<"$before" || fail "Orca did not present the display showing + when the window got the focus"
+results=$(grep -c "+15" <<<"$after" || true)
+if [[ $results -ne 1 ]]; then
+  fail "Orca spoke the result +15 $results times after it was typed, expected once"
+fi
+echo "PASS: Orca presented the window and the display, and spoke +15 once:"
+grep -o "SPEECH OUTPUT: .*" "$log"

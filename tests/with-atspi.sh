@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs a command in an accessibility session of its own, as a desktop with a
+# screen reader has one: a private D-Bus session bus with the AT-SPI bus and
+# registry on it. Run it inside with-xvfb.sh: the AT-SPI bus launcher
+# publishes its address on the X display too.
+#   with-atspi.sh COMMAND [ARG...]
+set -euo pipefail
+
+if [[ ${1:-} != --in-session ]]; then
+  exec dbus-run-session -- "$0" --in-session "$@"
+fi
+shift
+launcher=/usr/libexec/at-spi-bus-launcher
+"$launcher" --launch-immediately 2>/dev/null &
+launcher_pid=$!
+trap 'kill "$launcher_pid" 2>/dev/null || true; wait "$launcher_pid" 2>/dev/null || true' EXIT
+# The launcher owns its name on the session bus once its bus is up.
+for _ in $(seq 100); do
+  if dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true; then
+    break
+  fi
+  sleep 0.05
+done
+status=0
+"$@" || status=$?
+exit "$status"
