@@ -38,6 +38,8 @@ public:
     std::vector<int> TakePresses();
 
 private:
+    // Lets an implementation's own helpers reach its state.
+    friend struct AccessibleWindowInternals;
     struct State;
     std::unique_ptr<State> myState;
 };

@@ -38,6 +38,11 @@ struct CalculatorProbe {
     static const std::vector<Button>& Operators(const Calculator& c) { return c.myOperatorButtons; }
     static const std::vector<Button>& Commands(const Calculator& c) { return c.myCommandButtons; }
 
+    static const AccessibleWindow& Accessibility(const Calculator& calculator)
+    {
+        return *calculator.myAccessibility;
+    }
+
     // What the frame loop does when the window's scale may have changed.
     static void FollowScale(Calculator& calculator) { calculator.FollowScale(); }
 
