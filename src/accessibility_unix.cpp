@@ -410,7 +410,7 @@ bool AccessibilityBusReachable()
     if (runtime == nullptr || *runtime == '\0') {
         return false;
     }
-    struct stat status {};
+    struct stat status = {};
     return stat((std::string(runtime) + "/bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 

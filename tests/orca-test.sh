@@ -56,6 +56,14 @@ stop_orca() {
   timeout 30 tail --pid="$orca_pid" -f /dev/null || fail "Orca did not end when asked to"
 }
 
+# The laptop keyboard layout: in the desktop one, Orca takes the keypad's
+# keys for its own commands, and the test types + on the keypad.
+mkdir -p "$HOME/orca"
+cat >"$HOME/orca/user-settings.conf" <<'SETTINGS'
+{"general": {"keyboardLayout": 2}, "pronunciations": {}, "keybindings": {},
+ "profiles": {"default": {"profile": ["Default", "default"], "pronunciations": {},
+                          "keybindings": {}, "keyboardLayout": 2}}}
+SETTINGS
 orca --version
 orca --user-prefs "$HOME/orca" --debug-file "$log" >"$workdir/orca.out" 2>&1 &
 orca_pid=$!
