@@ -224,6 +224,15 @@ AtkObject* NoChild(AtkObject*, gint)
     return nullptr;
 }
 
+// The display and the buttons have no children; their states are their own.
+void InitLeafClass(gpointer type, AtkStateSet* (*states)(AtkObject*))
+{
+    AtkObjectClass* object = ATK_OBJECT_CLASS(type);
+    object->get_n_children = NoChildren;
+    object->ref_child = NoChild;
+    object->ref_state_set = states;
+}
+
 AtkStateSet* DisplayStates(AtkObject* object)
 {
     const bool focused = Node(object)->tree->focused;
@@ -298,10 +307,7 @@ void orvinta_display_init(OrvintaDisplay*) {}
 
 void orvinta_display_class_init(OrvintaDisplayClass* type)
 {
-    AtkObjectClass* object = ATK_OBJECT_CLASS(type);
-    object->get_n_children = NoChildren;
-    object->ref_child = NoChild;
-    object->ref_state_set = DisplayStates;
+    InitLeafClass(type, DisplayStates);
 }
 
 // A button: one action, "click", which queues its press for the frame loop.
@@ -352,10 +358,7 @@ void orvinta_button_init(OrvintaButton*) {}
 
 void orvinta_button_class_init(OrvintaButtonClass* type)
 {
-    AtkObjectClass* object = ATK_OBJECT_CLASS(type);
-    object->get_n_children = NoChildren;
-    object->ref_child = NoChild;
-    object->ref_state_set = ButtonStates;
+    InitLeafClass(type, ButtonStates);
 }
 
 AtkObject* MakeNode(GType type, AtkObject* parent, Tree* tree, int index, AtkRole role,
