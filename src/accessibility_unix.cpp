@@ -91,12 +91,9 @@ OrvintaNode* Node(gpointer object)
     return static_cast<OrvintaNode*>(object);
 }
 
-AtkStateSet* StatesOf(bool focusable, bool focused, bool active, bool readOnly = false)
+AtkStateSet* StatesOf(bool focusable, bool focused, bool active)
 {
     AtkStateSet* states = atk_state_set_new();
-    if (readOnly) {
-        atk_state_set_add_state(states, ATK_STATE_READ_ONLY);
-    }
     for (const AtkStateType state :
          {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING}) {
         atk_state_set_add_state(states, state);
@@ -211,9 +208,11 @@ void orvinta_frame_class_init(OrvintaFrameClass* type)
     object->ref_state_set = FrameStates;
 }
 
-// The display: a read-only text, which is what it shows. It holds the focus
-// while the window has it, as the keys act on it. Screen readers present the
-// changes of a focused text's name, while they ignore those of a label.
+// The display: a static text whose name and text are what it shows. It holds
+// the focus while the window has it, as the keys act on it. Screen readers
+// present a name change of the focused object, but ignore those of a label;
+// of a static text they say the contents once, where a text entry's name and
+// contents would be said one after the other.
 gint NoChildren(AtkObject*)
 {
     return 0;
@@ -236,7 +235,7 @@ void InitLeafClass(gpointer type, AtkStateSet* (*states)(AtkObject*))
 AtkStateSet* DisplayStates(AtkObject* object)
 {
     const bool focused = Node(object)->tree->focused;
-    return StatesOf(true, focused, false, true);
+    return StatesOf(true, focused, false);
 }
 
 const std::string& Shown(AtkText* text)
@@ -497,7 +496,7 @@ AccessibleWindow::AccessibleWindow(sf::WindowHandle window, const DeviceScale& s
     Tree& tree = myState->tree;
     tree.frame = MakeNode(orvinta_frame_get_type(), gApplication, &tree, 0, ATK_ROLE_FRAME,
                           "Orvinta", kWholeWindow);
-    tree.display = MakeNode(orvinta_display_get_type(), tree.frame, &tree, 0, ATK_ROLE_TEXT, "",
+    tree.display = MakeNode(orvinta_display_get_type(), tree.frame, &tree, 0, ATK_ROLE_STATIC, "",
                             kDisplayPlace);
     for (std::span<const ButtonPlace> group : kButtonGroups) {
         for (const ButtonPlace& place : group) {

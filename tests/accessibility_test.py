@@ -148,8 +148,7 @@ def check_tree(application):
     children = list(frame)
     check(len(children) == 19, f"the display and 18 buttons, not {len(children)} objects")
     display = children[0]
-    check(display.getRole() == pyatspi.ROLE_TEXT, f"the display's role {display.getRoleName()}")
-    check(display.getState().contains(pyatspi.STATE_READ_ONLY), "the display is read-only")
+    check(display.getRole() == pyatspi.ROLE_STATIC, f"the display's role {display.getRoleName()}")
     check(rectangle(display, pyatspi.WINDOW_COORDS) == DISPLAY_RECT,
           f"the display's rectangle {rectangle(display, pyatspi.WINDOW_COORDS)}")
     buttons = {}

@@ -19,7 +19,7 @@ grep -qE '^Time/Date\s+Thu Jan  1 00:00:00 1970' <<<"$headers" ||
   fail "the header carries a link time: $(grep 'Time/Date' <<<"$headers")"
 
 system_dlls=" advapi32 comctl32 comdlg32 gdi32 imm32 kernel32 msvcrt ole32 oleaut32 opengl32 \
-shell32 user32 version winmm ws2_32 "
+shell32 uiautomationcore user32 version winmm ws2_32 "
 imports=$(awk '/DLL Name:/ { print $3 }' <<<"$headers")
 [[ -n $imports ]] || fail "no imports found"
 for dll in $imports; do
