@@ -8,7 +8,6 @@
 #include <glib.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -79,7 +78,6 @@ struct Tree {
     AtkObject* display = nullptr;
     std::vector<AtkObject*> buttons;
     std::vector<int> presses;
-    std::string shown;
     bool focused = false;
 };
 
@@ -208,11 +206,12 @@ void orvinta_frame_class_init(OrvintaFrameClass* type)
     object->ref_state_set = FrameStates;
 }
 
-// The display: a static text whose name and text are what it shows. It holds
-// the focus while the window has it, as the keys act on it. Screen readers
-// present a name change of the focused object, but ignore those of a label;
-// of a static text they say the contents once, where a text entry's name and
-// contents would be said one after the other.
+// The display: a static text whose name is what it shows. It holds the focus
+// while the window has it, as the keys act on it. Screen readers present a
+// name change of the focused object, but ignore those of a label; of a text
+// entry they would say the name and then the contents. It has no text
+// interface: Orca 48 and later keep a non-editable object's text from the
+// first time they read it, and would say that instead of the new contents.
 gint NoChildren(AtkObject*)
 {
     return 0;
@@ -238,69 +237,8 @@ AtkStateSet* DisplayStates(AtkObject* object)
     return StatesOf(true, focused, false);
 }
 
-const std::string& Shown(AtkText* text)
-{
-    return Node(text)->tree->shown;
-}
-
-// The display shows ASCII only, so characters and bytes count alike.
-gchar* TextBetween(AtkText* text, gint start, gint end)
-{
-    const std::string& shown = Shown(text);
-    const auto length = static_cast<gint>(shown.size());
-    if (end < 0 || end > length) {
-        end = length;
-    }
-    start = std::clamp(start, 0, end);
-    return g_strndup(shown.data() + start, static_cast<gsize>(end - start));
-}
-
-gint CharacterCount(AtkText* text)
-{
-    return static_cast<gint>(Shown(text).size());
-}
-
-gunichar CharacterAt(AtkText* text, gint offset)
-{
-    const std::string& shown = Shown(text);
-    if (offset < 0 || offset >= static_cast<gint>(shown.size())) {
-        return 0;
-    }
-    return static_cast<unsigned char>(shown[static_cast<std::size_t>(offset)]);
-}
-
-gint CaretOffset(AtkText*)
-{
-    return 0;
-}
-
-// A character is one character; any larger unit is the whole contents,
-// which are one number or one message.
-gchar* StringAt(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start, gint* end)
-{
-    const auto length = static_cast<gint>(Shown(text).size());
-    if (granularity == ATK_TEXT_GRANULARITY_CHAR) {
-        *start = std::clamp(offset, 0, length);
-        *end = std::min(*start + 1, length);
-    } else {
-        *start = 0;
-        *end = length;
-    }
-    return TextBetween(text, *start, *end);
-}
-
-void TextInit(AtkTextIface* text)
-{
-    text->get_text = TextBetween;
-    text->get_character_count = CharacterCount;
-    text->get_character_at_offset = CharacterAt;
-    text->get_caret_offset = CaretOffset;
-    text->get_string_at_offset = StringAt;
-}
-
 G_DEFINE_TYPE_WITH_CODE(OrvintaDisplay, orvinta_display, orvinta_node_get_type(),
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, ComponentInit)
-                            G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, TextInit))
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, ComponentInit))
 
 void orvinta_display_init(OrvintaDisplay*) {}
 
@@ -531,16 +469,10 @@ AccessibleWindow::~AccessibleWindow()
 
 void AccessibleWindow::ShowDisplay(const std::string& shown)
 {
-    if (!myState || shown == myState->tree.shown) {
+    if (!myState || shown == atk_object_get_name(myState->tree.display)) {
         return;
     }
-    Tree& tree = myState->tree;
-    const std::string previous = std::exchange(tree.shown, shown);
-    g_signal_emit_by_name(tree.display, "text-remove", 0, static_cast<gint>(previous.size()),
-                          previous.c_str());
-    g_signal_emit_by_name(tree.display, "text-insert", 0, static_cast<gint>(shown.size()),
-                          shown.c_str());
-    atk_object_set_name(tree.display, shown.c_str());
+    atk_object_set_name(myState->tree.display, shown.c_str());
 }
 
 void AccessibleWindow::SetFocused(bool focused)

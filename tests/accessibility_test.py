@@ -106,16 +106,11 @@ def close_window(window):
     xlib.XCloseDisplay(connection)
 
 
-def display_text(display):
-    text = display.queryText()
-    return text.getText(0, -1)
-
-
 class Events:
     """The events a screen reader would act on, as they arrive."""
 
-    TYPES = ["object:property-change:accessible-name", "object:text-changed:insert",
-             "window:activate", "window:deactivate", "object:state-changed:focused"]
+    TYPES = ["object:property-change:accessible-name", "window:activate", "window:deactivate",
+             "object:state-changed:focused"]
 
     def __init__(self):
         self.seen = []
@@ -175,14 +170,10 @@ def check_calculation(display, buttons, events, names, expected):
     press(buttons, names)
     shown = pump(5, lambda: display.name == expected)
     check(shown, f"{names} shows {expected!r}, not {display.name!r}")
-    check(display_text(display) == expected, f"the display's text after {names}: "
-          f"{display_text(display)!r}")
     pump(0.5)
     name_changes = [e for e in events.of("object:property-change:accessible-name")
                     if e[3] == expected]
     check(len(name_changes) == 1, f"one name change to {expected!r}: {events.seen}")
-    inserts = [e for e in events.of("object:text-changed:insert") if e[3] == expected]
-    check(len(inserts) == 1, f"one text insertion of {expected!r}: {events.seen}")
 
 
 def check_focus(window, display, events):
