@@ -5,8 +5,9 @@
 # with the Windows C runtime's number parsing and formatting), the import
 # table, the zip, the installer's silent install and uninstall, and this
 # machine's end-to-end tests driving orvinta.exe with real key presses and
-# clicks, a session at 150 % desktop scale, and the message box of a start
-# where no OpenGL context can be made.
+# clicks, a session at 150 % desktop scale, the message box of a start
+# where no OpenGL context can be made, and a UI Automation client reading
+# the window under Wine 10 (scripts/test-windows-uia.sh).
 # Needs root or sudo to install what is missing.
 #   test-windows.sh [BUILD_DIR]         (build-windows by default)
 set -euo pipefail
@@ -52,3 +53,7 @@ ORVINTA_WINE_DPI=144 tests/with-xvfb.sh build/tests/orvinta_session --scale 1.5 
 # program ends with status 1.
 tests/with-xvfb.sh --without-glx build/tests/orvinta_session --message-box --timeout 120 -- \
   scripts/wine-run.sh "$build_dir/orvinta.exe"
+
+# A UI Automation client reads the window and clicks through it, under
+# Debian 13's Wine 10, which has one.
+scripts/test-windows-uia.sh "$build_dir/orvinta.exe"

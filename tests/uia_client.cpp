@@ -6,9 +6,9 @@
 // have the client interface (Debian 13's), and run under a Wine that has
 // the client (Wine 10); exits 0 when everything holds.
 //   uia_client.exe
-#include <windows.h>
 #include <ole2.h>
 #include <uiautomation.h>
+#include <windows.h>
 
 #include <atomic>
 #include <cstdio>
@@ -73,7 +73,8 @@ long LongProperty(IUIAutomationElement* element, PROPERTYID property)
     VARIANT value;
     VariantInit(&value);
     long number = -1;
-    if (SUCCEEDED(element->GetCurrentPropertyValueEx(property, TRUE, &value)) && value.vt == VT_I4) {
+    if (SUCCEEDED(element->GetCurrentPropertyValueEx(property, TRUE, &value)) &&
+        value.vt == VT_I4) {
         number = value.lVal;
     }
     VariantClear(&value);
@@ -193,8 +194,8 @@ int main()
                   rectangle.right == origin.x + want.right &&
                   rectangle.bottom == origin.y + want.bottom,
               index + L"rectangle " + std::to_wstring(rectangle.left) + L"," +
-                  std::to_wstring(rectangle.top) + L"," + std::to_wstring(rectangle.right) +
-                  L"," + std::to_wstring(rectangle.bottom) + L" with the window at " +
+                  std::to_wstring(rectangle.top) + L"," + std::to_wstring(rectangle.right) + L"," +
+                  std::to_wstring(rectangle.bottom) + L" with the window at " +
                   std::to_wstring(origin.x) + L"," + std::to_wstring(origin.y));
         centres[i] = {(rectangle.left + rectangle.right) / 2,
                       (rectangle.top + rectangle.bottom) / 2};

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Reads orvinta.exe with a real UI Automation client, as Windows screen
+# readers do. Debian 12's Wine 8 has no UI Automation client, and its
+# mingw-w64 no client interface, so this runs in a clean Debian 13 system
+# (scripts/lib/debian-chroot.sh): Debian 13's mingw-w64 builds the client
+# (tests/uia_client.cpp) and Wine 10 runs it beside the program in an Xvfb
+# of its own. The client lists the display and the 18 buttons, clicks
+# 12 + 3 = at the buttons' centres, reads "+15" from the display and must
+# receive LiveRegionChanged. Needs root.
+#   test-windows-uia.sh ORVINTA_EXE
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/lib/debian-chroot.sh
+
+if [[ $# -ne 1 ]]; then
+  echo "usage: test-windows-uia.sh ORVINTA_EXE" >&2
+  exit 2
+fi
+require_root
+program=$(realpath "$1")
+make_base trixie >/dev/null
+root=$(new_root trixie)
+trap 'remove_root "$root"' EXIT
+cp "$program" "$root/orvinta/orvinta.exe"
+run_in_root "$root" '
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q >/dev/null
+  apt-get install -y -q --no-install-recommends \
+    g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth >/dev/null
+  x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -static \
+    -o uia_client.exe tests/uia_client.cpp -luiautomationcore -lole32 -loleaut32 -luuid
+  tests/with-xvfb.sh tests/uia-client-session.sh orvinta.exe uia_client.exe'
