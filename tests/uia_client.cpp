@@ -6,9 +6,10 @@
 // have the client interface (Debian 13's), and run under a Wine that has
 // the client (Wine 10); exits 0 when everything holds.
 //   uia_client.exe
+#include <windows.h>
+
 #include <ole2.h>
 #include <uiautomation.h>
-#include <windows.h>
 
 #include <atomic>
 #include <cstdio>
@@ -60,8 +61,8 @@ std::wstring StringProperty(IUIAutomationElement* element, PROPERTYID property)
     VARIANT value;
     VariantInit(&value);
     std::wstring text = L"(none)";
-    if (SUCCEEDED(element->GetCurrentPropertyValueEx(property, TRUE, &value)) &&
-        value.vt == VT_BSTR) {
+    const HRESULT read = element->GetCurrentPropertyValueEx(property, TRUE, &value);
+    if (SUCCEEDED(read) && value.vt == VT_BSTR) {
         text = value.bstrVal;
     }
     VariantClear(&value);
@@ -73,8 +74,8 @@ long LongProperty(IUIAutomationElement* element, PROPERTYID property)
     VARIANT value;
     VariantInit(&value);
     long number = -1;
-    if (SUCCEEDED(element->GetCurrentPropertyValueEx(property, TRUE, &value)) &&
-        value.vt == VT_I4) {
+    const HRESULT read = element->GetCurrentPropertyValueEx(property, TRUE, &value);
+    if (SUCCEEDED(read) && value.vt == VT_I4) {
         number = value.lVal;
     }
     VariantClear(&value);
