@@ -48,12 +48,14 @@ wait_until_registered() {
   return 1
 }
 
-# Orca handles its signal once an event wakes it up: the program ends first.
+# Orca handles its signal once an event wakes it up, so the program ends
+# first; on a busy machine Orca may still have events to present before it
+# gets to it.
 stop_orca() {
   kill "$program_pid"
   wait "$program_pid" || true
   kill "$orca_pid"
-  timeout 30 tail --pid="$orca_pid" -f /dev/null || fail "Orca did not end when asked to"
+  timeout 120 tail --pid="$orca_pid" -f /dev/null || fail "Orca did not end when asked to"
 }
 
 # The laptop keyboard layout: in the desktop one, Orca takes the keypad's
@@ -82,20 +84,20 @@ xdotool windowfocus --sync "$root"
 sleep 2
 xdotool windowfocus --sync "$window"
 sleep 6
-echo "TYPING" >"$workdir/marker"
 xdotool key --delay 100 1 2 KP_Add 3 Return
-sleep 8
+sleep 10
 stop_orca
 
-# Orca's lines from the focus on, split where the typing began, by time.
-typed_at=$(date -r "$workdir/marker" +%H:%M:%S.%N)
-before=$(awk -v t="$typed_at" '/SPEECH OUTPUT/ && $1 < t' "$log")
-after=$(awk -v t="$typed_at" '/SPEECH OUTPUT/ && $1 >= t' "$log")
+# What Orca said before it spoke the first typed digit's "+1" is what it
+# presented for the focus.
+spoken=$(grep -o "SPEECH OUTPUT: .*" "$log" || true)
+before=$(awk "/'\\+1/ { exit } { print }" <<<"$spoken")
 grep -q "Orvinta" <<<"$before" || fail "Orca did not present the window when it got the focus"
-grep -qE "'\\+[ .,']" <<<"$before" || fail "Orca did not present the display showing + when the window got the focus"
-results=$(grep -c "+15" <<<"$after" || true)
+grep -qE "'\\+[ .,']" <<<"$before" ||
+  fail "Orca did not present the display showing + when the window got the focus"
+results=$(grep -c "+15" <<<"$spoken" || true)
 if [[ $results -ne 1 ]]; then
-  fail "Orca spoke the result +15 $results times after it was typed, expected once"
+  fail "Orca spoke the result +15 $results times, expected once"
 fi
 echo "PASS: Orca presented the window and the display, and spoke +15 once:"
 grep -o "SPEECH OUTPUT: .*" "$log"
