@@ -7,7 +7,7 @@
 set -euo pipefail
 
 if [[ ${1:-} != --in-session ]]; then
-  exec dbus-run-session -- "$0" --in-session "$@"
+  exec env -u NO_AT_BRIDGE dbus-run-session -- "$0" --in-session "$@"
 fi
 shift
 launcher=/usr/libexec/at-spi-bus-launcher

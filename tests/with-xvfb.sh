@@ -47,6 +47,10 @@ if [[ ! -s "$workdir/display" ]]; then
 fi
 
 export DISPLAY=":$(head -n 1 "$workdir/display")"
+# Windows on the private server are not announced to the desktop's screen
+# reader: the accessibility bridge stays off unless a test starts an
+# accessibility session of its own (with-atspi.sh).
+export NO_AT_BRIDGE=1
 status=0
 "$@" || status=$?
 exit "$status"
