@@ -11,8 +11,8 @@
 // What assistive technologies such as screen readers are told about the
 // window: the application, its window, the display and the eighteen buttons,
 // described once from the layout tables. CMake builds one implementation:
-// accessibility_unix.cpp (ATK, through atk-bridge to AT-SPI) or
-// accessibility_win32.cpp (a UI Automation provider). Where no
+// unix/accessibility.cpp (ATK, through atk-bridge to AT-SPI) or
+// win32/accessibility.cpp (a UI Automation provider). Where no
 // accessibility service runs, nothing is started and every call is cheap.
 class AccessibleWindow {
 public:

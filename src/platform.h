@@ -6,7 +6,7 @@
 #include <string>
 
 // What the program does differently on each operating system. CMake builds
-// one implementation: platform_unix.cpp (X11) or platform_win32.cpp.
+// one implementation: unix/platform.cpp (X11) or win32/platform.cpp.
 
 // Why the windowing system cannot serve the window, as a message for the
 // user, or nothing when it can. SFML aborts when it cannot open an X display,

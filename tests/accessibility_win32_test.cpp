@@ -2,9 +2,9 @@
 // reach them: the display and the eighteen buttons with their names, types
 // and automation ids, and a button's Invoke, which must only queue the press
 // for the frame loop to run like a click.
-#include "accessibility_win32.h"
 #include "calculator_probe.h"
-#include "ui_automation.h"
+#include "win32/accessibility_providers.h"
+#include "win32/ui_automation.h"
 
 #include <gtest/gtest.h>
 

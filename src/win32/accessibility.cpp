@@ -1,6 +1,6 @@
 #include "accessibility.h"
 
-#include "accessibility_win32.h"
+#include "accessibility_providers.h"
 #include "layout.h"
 #include "ui_automation.h"
 
