@@ -16,7 +16,7 @@ host_packages=(
   desktop-file-utils appstream dpkg-dev file lintian devscripts man-db
 )
 arm64_packages=(
-  libsfml-dev libx11-dev libgl-dev libatk1.0-dev libatk-bridge2.0-dev libgl1-mesa-dri
+  libsfml-dev libx11-dev libatk1.0-dev libatk-bridge2.0-dev libgl1-mesa-dri
   libgtest-dev libxtst-dev libxcomposite-dev libxdamage-dev
 )
 

@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
-  libsfml-dev libx11-dev libgl-dev libatk1.0-dev libatk-bridge2.0-dev "$font_package"
+  libsfml-dev libx11-dev libatk1.0-dev libatk-bridge2.0-dev "$font_package"
 )
 for option in "$@"; do
   case $option in

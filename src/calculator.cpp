@@ -40,10 +40,11 @@ Calculator::Calculator()
     }
     // Without an OpenGL context nothing can be drawn, and SFML would retry
     // its failed textures on every frame, flooding standard error.
-    if (!myWindow.setActive(true)) {
+    const bool drawable = myWindow.setActive(true);
+    myOpenGlSetUp.End();
+    if (!drawable) {
         myWindow.close();
-        ReportStartupProblem("orvinta: no OpenGL context could be made for the window; run "
-                             "Orvinta on a display whose graphics driver offers OpenGL");
+        ReportStartupProblem(myOpenGlSetUp.WhyNoContext());
         return;
     }
     myLibraryMessages.PassOn();

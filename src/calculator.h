@@ -4,6 +4,7 @@
 #include "button.h"
 #include "display_scale.h"
 #include "held_library_messages.h"
+#include "platform.h"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -61,6 +62,7 @@ private:
     // From before the window exists: SFML 2 sets up OpenGL as soon as a
     // window object is made.
     HeldLibraryMessages myLibraryMessages;
+    OpenGlSetUpWatch myOpenGlSetUp;
     sf::RenderWindow myWindow;
     // Made once the window is open, and gone before it closes.
     std::optional<AccessibleWindow> myAccessibility;

@@ -9,11 +9,31 @@
 // one implementation: unix/platform.cpp (X11) or win32/platform.cpp.
 
 // Why the windowing system cannot serve the window, as a message for the
-// user, or nothing when it can. SFML aborts when it cannot open an X display,
-// crashes when the X server has no GLX and ends in Xlib's error report when
-// the server refuses it an OpenGL context, so this is asked before any window
-// or OpenGL resource exists.
+// user, or nothing when it can. SFML aborts when it cannot open an X display
+// and crashes when the X server has no GLX, so this is asked before any
+// window or OpenGL resource exists.
 std::optional<std::string> DisplayProblem();
+
+// Watches the window's OpenGL set-up, from before the window object exists
+// (SFML 2 sets OpenGL up as soon as one is made) until its context has been
+// made current. An X server that refuses the program an OpenGL context, as
+// X servers do with the indirect ones of remote X, would otherwise end the
+// program in Xlib's error report before it could say why.
+class OpenGlSetUpWatch {
+public:
+    OpenGlSetUpWatch();
+    ~OpenGlSetUpWatch();
+    OpenGlSetUpWatch(const OpenGlSetUpWatch&) = delete;
+    OpenGlSetUpWatch& operator=(const OpenGlSetUpWatch&) = delete;
+
+    void End();
+
+    // Why the window got no OpenGL context, as a message for the user.
+    std::string WhyNoContext() const;
+
+private:
+    bool myWatching = false;
+};
 
 // Tells the user, in one line, why the program cannot start: on standard
 // error, or in a message box where a program has no console to write to.

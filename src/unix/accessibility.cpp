@@ -1,6 +1,7 @@
 #include "accessibility.h"
 
 #include "layout.h"
+#include "x_connection.h"
 
 #include <X11/Xlib.h>
 #include <atk-bridge.h>
@@ -426,7 +427,7 @@ AccessibleWindow::AccessibleWindow(sf::WindowHandle window, const DeviceScale& s
     if (gTree != nullptr || !StartBridge()) {
         return;
     }
-    ::Display* connection = XOpenDisplay(nullptr);
+    ::Display* connection = ProgramConnection();
     if (connection == nullptr) {
         return;
     }
@@ -464,7 +465,6 @@ AccessibleWindow::~AccessibleWindow()
     // Answers still owed for the objects just gone go out now.
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
-    XCloseDisplay(tree.connection);
 }
 
 void AccessibleWindow::ShowDisplay(const std::string& shown)

@@ -1,8 +1,8 @@
 #include "platform.h"
 
 #include "display_scale.h"
+#include "x_connection.h"
 
-#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
@@ -12,39 +12,21 @@
 
 namespace {
 
-bool gXErrorSeen = false;
+// GLX's major opcode on the program's connection's server, which is the
+// window's, and whether a GLX request failed while the watch was on.
+int gGlxOpcode = 0;
+bool gGlxRequestFailed = false;
+XErrorHandler gHandlerBeforeWatch = nullptr;
 
-int NoteXError(Display*, XErrorEvent*)
+// A failed GLX request is noted and set aside; anything else goes on to the
+// handler that was in place, Xlib's own unless someone installed another.
+int NoteGlxFailure(Display* display, XErrorEvent* error)
 {
-    gXErrorSeen = true;
-    return 0;
-}
-
-// Whether the server lets this program make an OpenGL context. Over remote X,
-// Mesa asks for an indirect context, which X servers refuse unless started
-// to allow it; SFML would meet that refusal in Xlib's default error handler,
-// which prints the raw request and ends the process.
-bool MakesGlContext(Display* display)
-{
-    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, None};
-    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
-    if (visual == nullptr) {
-        return false;
+    if (gGlxOpcode != 0 && error->request_code == gGlxOpcode) {
+        gGlxRequestFailed = true;
+        return 0;
     }
-    XSync(display, False);
-    gXErrorSeen = false;
-    const auto previousHandler = XSetErrorHandler(NoteXError);
-    const GLXContext context = glXCreateContext(display, visual, nullptr, True);
-    // The server answers asynchronously: wait for its verdict before asking.
-    XSync(display, False);
-    const bool made = context != nullptr && !gXErrorSeen;
-    if (context != nullptr) {
-        glXDestroyContext(display, context);
-        XSync(display, False);
-    }
-    XSetErrorHandler(previousHandler);
-    XFree(visual);
-    return made;
+    return gHandlerBeforeWatch != nullptr ? gHandlerBeforeWatch(display, error) : 0;
 }
 
 // The desktop's DPI setting, Xft.dpi in the X server's resource database, as
@@ -76,30 +58,27 @@ double ResourceDpi(Display* display)
 
 } // namespace
 
+Display* ProgramConnection()
+{
+    static Display* const connection = XOpenDisplay(nullptr);
+    return connection;
+}
+
 std::optional<std::string> DisplayProblem()
 {
-    // The name Xlib itself will use: DISPLAY, or empty when it is unset.
-    const std::string name = XDisplayName(nullptr);
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = ProgramConnection();
     if (display == nullptr) {
+        // The name Xlib itself used: DISPLAY, or empty when it is unset.
+        const std::string name = XDisplayName(nullptr);
         const std::string tried = name.empty() ? "cannot open an X display: DISPLAY is not set"
                                                : "cannot open the X display \"" + name + "\"";
         return "orvinta: " + tried +
                "; DISPLAY must name a running X server (under Wayland, XWayland's)";
     }
     int opcode = 0, firstEvent = 0, firstError = 0;
-    const bool hasGlx = XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError);
-    const bool makesContext = hasGlx && MakesGlContext(display);
-    const std::string opened = DisplayString(display);
-    XCloseDisplay(display);
-    if (!hasGlx) {
-        return "orvinta: the X server of display \"" + opened +
+    if (!XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError)) {
+        return "orvinta: the X server of display \"" + std::string(DisplayString(display)) +
                "\" has no OpenGL (GLX) support; run Orvinta on a display that offers GLX";
-    }
-    if (!makesContext) {
-        return "orvinta: no OpenGL context could be made on display \"" + opened +
-               "\"; run Orvinta on the computer whose display it is, with an OpenGL driver "
-               "(over remote X, the X server must allow indirect GLX)";
     }
     return std::nullopt;
 }
@@ -111,15 +90,13 @@ void ReportStartupProblem(const std::string& message)
 
 double DesktopScale()
 {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = ProgramConnection();
     if (display == nullptr) {
         return 1.0;
     }
     const int screen = DefaultScreen(display);
-    const double scale = ScaleForDpi(ResourceDpi(display), DisplayWidth(display, screen),
-                                     DisplayHeight(display, screen));
-    XCloseDisplay(display);
-    return scale;
+    return ScaleForDpi(ResourceDpi(display), DisplayWidth(display, screen),
+                       DisplayHeight(display, screen));
 }
 
 // An X window keeps the scale it opened at: X11 desktops set one for all.
@@ -128,4 +105,43 @@ void FollowScaleChanges(sf::WindowHandle, double) {}
 std::optional<double> TakeScaleChange()
 {
     return std::nullopt;
+}
+
+OpenGlSetUpWatch::OpenGlSetUpWatch()
+{
+    gGlxRequestFailed = false;
+    int firstEvent = 0, firstError = 0;
+    Display* display = ProgramConnection();
+    if (display == nullptr ||
+        !XQueryExtension(display, "GLX", &gGlxOpcode, &firstEvent, &firstError)) {
+        gGlxOpcode = 0;
+    }
+    gHandlerBeforeWatch = XSetErrorHandler(NoteGlxFailure);
+    myWatching = true;
+}
+
+OpenGlSetUpWatch::~OpenGlSetUpWatch()
+{
+    End();
+}
+
+void OpenGlSetUpWatch::End()
+{
+    if (myWatching) {
+        XSetErrorHandler(gHandlerBeforeWatch);
+        myWatching = false;
+    }
+}
+
+std::string OpenGlSetUpWatch::WhyNoContext() const
+{
+    Display* display = ProgramConnection();
+    if (!gGlxRequestFailed || display == nullptr) {
+        return "orvinta: no OpenGL context could be made for the window; run Orvinta on a "
+               "display whose graphics driver offers OpenGL";
+    }
+    return "orvinta: no OpenGL context could be made on display \"" +
+           std::string(DisplayString(display)) +
+           "\"; run Orvinta on the computer whose display it is, with an OpenGL driver "
+           "(over remote X, the X server must allow indirect GLX)";
 }

@@ -84,3 +84,16 @@ std::optional<double> TakeScaleChange()
 {
     return std::exchange(gScaleChange, std::nullopt);
 }
+
+// Windows reports a failed context through the calls that make it; there is
+// nothing to watch.
+OpenGlSetUpWatch::OpenGlSetUpWatch() = default;
+OpenGlSetUpWatch::~OpenGlSetUpWatch() = default;
+
+void OpenGlSetUpWatch::End() {}
+
+std::string OpenGlSetUpWatch::WhyNoContext() const
+{
+    return "orvinta: no OpenGL context could be made for the window; run Orvinta on a "
+           "display whose graphics driver offers OpenGL";
+}
