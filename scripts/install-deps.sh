@@ -18,7 +18,7 @@ for option in "$@"; do
       libgtest-dev
       libxtst-dev libxcomposite-dev libxdamage-dev xvfb x11-xkb-utils x11-xserver-utils
       strace valgrind
-      dbus at-spi2-core python3-pyatspi xdotool orca dbus-x11
+      dbus at-spi2-core python3-pyatspi xdotool orca speech-dispatcher-espeak-ng dbus-x11
       clang-format
       dpkg-dev file desktop-file-utils appstream lintian devscripts man-db
     )

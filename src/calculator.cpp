@@ -96,6 +96,12 @@ void Calculator::Run()
                              [](sf::Keyboard::Key key) { return ButtonForKey(key).has_value(); });
     bool running = true;
     while (running) {
+        // Only a press can change what the display shows.
+        bool pressed = false;
+        const auto press = [&](int code) {
+            PressButton(code);
+            pressed = true;
+        };
         while (const std::optional<Sfml::InputEvent> event = events.Poll()) {
             switch (event->kind) {
             case Kind::Closed:
@@ -104,12 +110,12 @@ void Calculator::Run()
                 break;
             case Kind::KeyPressed:
                 if (const auto code = ButtonForKey(event->key)) {
-                    PressButton(*code);
+                    press(*code);
                 }
                 break;
             case Kind::MouseButtonPressed:
                 if (const auto code = ButtonAt(event->x, event->y, myScale)) {
-                    PressButton(*code);
+                    press(*code);
                 }
                 break;
             case Kind::FocusGained:
@@ -123,9 +129,11 @@ void Calculator::Run()
         // A screen reader's presses come after the window's own events,
         // which happened first.
         for (const int code : myAccessibility->TakePresses()) {
-            PressButton(code);
+            press(code);
         }
-        myAccessibility->ShowDisplay(DisplayedText());
+        if (pressed) {
+            myAccessibility->ShowDisplay(DisplayedText());
+        }
         FollowScale();
         DrawFrame();
         myWindow.display();

@@ -9,12 +9,13 @@ namespace {
 
 // A rectangle given by its layout corner and size, in device pixels: both
 // corners are mapped, so its edges fall where the hit test puts them.
-void PlaceRectangle(sf::RectangleShape& shape, const DeviceScale& scale, float left, float top,
-                    float width, float height)
+void PlaceRectangle(sf::RectangleShape& shape, const DeviceScale& scale, const PanelPlace& place)
 {
-    const sf::Vector2f corner{scale.Pixels(left), scale.Pixels(top)};
+    const sf::Vector2f corner{static_cast<float>(scale.Pixels(place.left)),
+                              static_cast<float>(scale.Pixels(place.top))};
     shape.setPosition(corner);
-    shape.setSize({scale.Pixels(left + width) - corner.x, scale.Pixels(top + height) - corner.y});
+    shape.setSize({scale.Pixels(place.left + place.width) - corner.x,
+                   scale.Pixels(place.top + place.height) - corner.y});
 }
 
 void AppendButton(std::vector<Button>& group, const ButtonPlace& place, sf::Color fill,
@@ -23,9 +24,7 @@ void AppendButton(std::vector<Button>& group, const ButtonPlace& place, sf::Colo
     group.push_back(Button{sf::RectangleShape(), Sfml::MakeText(font)});
     Button& button = group.back();
 
-    PlaceRectangle(button.Shape, scale, static_cast<float>(place.left),
-                   static_cast<float>(place.top), static_cast<float>(place.width),
-                   static_cast<float>(place.height));
+    PlaceRectangle(button.Shape, scale, place.area);
     button.Shape.setFillColor(fill);
     button.Shape.setOutlineThickness(scale.Pixels(2.0f));
     button.Shape.setOutlineColor(sf::Color(0, 0, 0, 255));
@@ -33,17 +32,16 @@ void AppendButton(std::vector<Button>& group, const ButtonPlace& place, sf::Colo
     button.Label.setString(place.label);
     button.Label.setCharacterSize(scale.TextSize(30));
     AnchorText(button.Label, 0.5f, 0.5f);
-    button.Label.setPosition({scale.Pixels(place.left + place.width * 0.5f),
-                              scale.Pixels(place.top + place.height * 0.5f)});
+    const PanelPlace& area = place.area;
+    button.Label.setPosition(
+        {scale.Pixels(area.left + area.width * 0.5f), scale.Pixels(area.top + area.height * 0.5f)});
 }
 
 } // namespace
 
 void Calculator::SetUpDisplayPanel()
 {
-    PlaceRectangle(myDisplayBox, myScale, static_cast<float>(kDisplayPlace.left),
-                   static_cast<float>(kDisplayPlace.top), static_cast<float>(kDisplayPlace.width),
-                   static_cast<float>(kDisplayPlace.height));
+    PlaceRectangle(myDisplayBox, myScale, kDisplayPlace);
     myDisplayBox.setFillColor(sf::Color(255, 255, 255, 255));
     myDisplayBox.setOutlineThickness(myScale.Pixels(3.0f));
     myDisplayBox.setOutlineColor(sf::Color(0, 0, 0, 255));
@@ -78,7 +76,7 @@ std::optional<int> ButtonAt(int x, int y, const DeviceScale& scale)
 {
     for (std::span<const ButtonPlace> group : kButtonGroups) {
         for (const ButtonPlace& place : group) {
-            if (place.Contains(x, y, scale)) {
+            if (place.area.Contains(x, y, scale)) {
                 return place.code;
             }
         }

@@ -9,21 +9,13 @@
 #include <optional>
 #include <span>
 
-// One button's place on screen and the code a click on it sends. Both the
-// drawn rectangles and the mouse hit test are read from the tables below, so
-// what the user sees is exactly where a click lands.
-struct ButtonPlace {
-    const char* label;
-    int code;
+// A rectangle of the layout, in its coordinates: the window at the normal
+// scale, origin at the top-left corner.
+struct PanelPlace {
     int left;
     int top;
     int width;
     int height;
-    // What a screen reader says for the button, where its label alone would
-    // be read as punctuation or not at all.
-    const char* spokenName = nullptr;
-
-    const char* SpokenName() const { return spokenName != nullptr ? spokenName : label; }
 
     // Both edges count: a click on the outline's far side still hits. The
     // point is in device pixels, the edges mapped as they are for drawing.
@@ -34,42 +26,50 @@ struct ButtonPlace {
     }
 };
 
-// The display strip across the top, in the same coordinates.
-struct PanelPlace {
-    int left;
-    int top;
-    int width;
-    int height;
+// One button's place on screen and the code a click on it sends. Both the
+// drawn rectangles and the mouse hit test are read from the tables below, so
+// what the user sees is exactly where a click lands.
+struct ButtonPlace {
+    const char* label;
+    int code;
+    PanelPlace area;
+    // What a screen reader says for the button, where its label alone would
+    // be read as punctuation or not at all.
+    const char* spokenName = nullptr;
+
+    const char* SpokenName() const { return spokenName != nullptr ? spokenName : label; }
 };
+
+// The display strip across the top.
 constexpr PanelPlace kDisplayPlace{50, 50, 420, 50};
 
 // A 3 x 4 grid of 60 x 60 keys, 30 pixels apart.
 constexpr std::array<ButtonPlace, 12> kKeypadPlaces{{
-    {"7", 7, 50, 150, 60, 60},
-    {"8", 8, 140, 150, 60, 60},
-    {"9", 9, 230, 150, 60, 60},
-    {"4", 4, 50, 240, 60, 60},
-    {"5", 5, 140, 240, 60, 60},
-    {"6", 6, 230, 240, 60, 60},
-    {"1", 1, 50, 330, 60, 60},
-    {"2", 2, 140, 330, 60, 60},
-    {"3", 3, 230, 330, 60, 60},
-    {"+/-", ButtonCode::ToggleSign, 50, 420, 60, 60, "Change sign"},
-    {"0", 0, 140, 420, 60, 60},
-    {".", ButtonCode::Point, 230, 420, 60, 60, "Decimal point"},
+    {"7", 7, {50, 150, 60, 60}},
+    {"8", 8, {140, 150, 60, 60}},
+    {"9", 9, {230, 150, 60, 60}},
+    {"4", 4, {50, 240, 60, 60}},
+    {"5", 5, {140, 240, 60, 60}},
+    {"6", 6, {230, 240, 60, 60}},
+    {"1", 1, {50, 330, 60, 60}},
+    {"2", 2, {140, 330, 60, 60}},
+    {"3", 3, {230, 330, 60, 60}},
+    {"+/-", ButtonCode::ToggleSign, {50, 420, 60, 60}, "Change sign"},
+    {"0", 0, {140, 420, 60, 60}},
+    {".", ButtonCode::Point, {230, 420, 60, 60}, "Decimal point"},
 }};
 
 constexpr std::array<ButtonPlace, 4> kOperatorPlaces{{
-    {"+", ButtonCode::Add, 320, 150, 60, 60, "Plus"},
-    {"-", ButtonCode::Subtract, 320, 240, 60, 60, "Minus"},
-    {"x", ButtonCode::Multiply, 320, 330, 60, 60, "Multiply"},
-    {"/", ButtonCode::Divide, 320, 420, 60, 60, "Divide"},
+    {"+", ButtonCode::Add, {320, 150, 60, 60}, "Plus"},
+    {"-", ButtonCode::Subtract, {320, 240, 60, 60}, "Minus"},
+    {"x", ButtonCode::Multiply, {320, 330, 60, 60}, "Multiply"},
+    {"/", ButtonCode::Divide, {320, 420, 60, 60}, "Divide"},
 }};
 
 // Two tall keys, each spanning two rows.
 constexpr std::array<ButtonPlace, 2> kCommandPlaces{{
-    {"C", ButtonCode::Clear, 410, 150, 60, 150, "Clear"},
-    {"=", ButtonCode::Equals, 410, 330, 60, 150, "Equals"},
+    {"C", ButtonCode::Clear, {410, 150, 60, 150}, "Clear"},
+    {"=", ButtonCode::Equals, {410, 330, 60, 150}, "Equals"},
 }};
 
 constexpr std::array<std::span<const ButtonPlace>, 3> kButtonGroups{kKeypadPlaces, kOperatorPlaces,

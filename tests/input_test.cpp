@@ -120,8 +120,9 @@ TEST(HitTable, FollowsTheDesktopScale)
         for (std::span<const ButtonPlace> group : kButtonGroups) {
             for (const ButtonPlace& place : group) {
                 SCOPED_TRACE(std::string(place.label) + " at scale " + std::to_string(factor));
-                const int left = at(place.left), right = at(place.left + place.width);
-                const int top = at(place.top), bottom = at(place.top + place.height);
+                const PanelPlace& area = place.area;
+                const int left = at(area.left), right = at(area.left + area.width);
+                const int top = at(area.top), bottom = at(area.top + area.height);
                 for (const auto& [x, y] : {std::pair{left, top},
                                            {right, bottom},
                                            {(left + right) / 2, (top + bottom) / 2}}) {

@@ -4,21 +4,37 @@
 # with-xvfb.sh) and writes what it would speak to its debug log. When the
 # window gets the focus, Orca must present the window and the display; after
 # 1 2 + 3 Return typed as real key presses, it must speak the result "+15"
-# once, not twice.
+# once, not twice. Orca speaks through a speech-dispatcher of the test's own,
+# set up to write its sound to ALSA's null device: the machine's own set-up
+# may want a sound card, without which speech-dispatcher stops answering and
+# Orca waits on it. Every process the test starts is ended by its PID.
 #   orca-test.sh ORVINTA_BINARY
 set -euo pipefail
 
 binary=$1
 workdir=$(mktemp -d)
 export HOME=$workdir/home
+export XDG_CONFIG_HOME=$HOME/.config
+export XDG_RUNTIME_DIR=$workdir/runtime
 export GSETTINGS_BACKEND=memory
-mkdir -p "$HOME"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 log=$workdir/orca.log
 pids=()
+end_process() {
+  kill "$1" 2>/dev/null || true
+  timeout 5 tail --pid="$1" -f /dev/null || kill -KILL "$1" 2>/dev/null || true
+}
+# speech-dispatcher's output modules are its children: any that outlive it
+# are ended too.
 cleanup() {
+  local pid children child
   for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-    timeout 5 tail --pid="$pid" -f /dev/null || kill -KILL "$pid" 2>/dev/null || true
+    children=$(pgrep -P "$pid" || true)
+    end_process "$pid"
+    for child in $children; do
+      end_process "$child"
+    done
   done
   rm -rf "$workdir"
 }
@@ -57,6 +73,22 @@ stop_orca() {
   kill "$orca_pid"
   timeout 120 tail --pid="$orca_pid" -f /dev/null || fail "Orca did not end when asked to"
 }
+
+# speech-dispatcher as the machine has it set up, but with no sound card
+# needed; run here, so that Orca finds it rather than starting its own.
+cp -r /etc/speech-dispatcher "$XDG_CONFIG_HOME/"
+printf 'AudioOutputMethod "alsa"\nAudioALSADevice "null"\n' \
+  >>"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
+speech-dispatcher --run-single --timeout 0 --communication-method unix_socket \
+  --socket-path default >"$workdir/speech.out" 2>&1 &
+speech_pid=$!
+pids+=("$speech_pid")
+for _ in $(seq 100); do
+  [[ -S $XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock ]] && break
+  sleep 0.05
+done
+[[ -S $XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock ]] ||
+  fail "speech-dispatcher did not start: $(tail -5 "$workdir/speech.out")"
 
 # The laptop keyboard layout: in the desktop one, Orca takes the keypad's
 # keys for its own commands, and the test types + on the keypad.

@@ -65,9 +65,10 @@ void DrawButtons(sf::RenderTarget& target, double scale)
     };
     for (const auto& [places, fill] : groups) {
         for (const ButtonPlace& place : places) {
-            const auto left = static_cast<float>(place.left), top = static_cast<float>(place.top);
-            const auto width = static_cast<float>(place.width);
-            const auto height = static_cast<float>(place.height);
+            const PanelPlace& area = place.area;
+            const auto left = static_cast<float>(area.left), top = static_cast<float>(area.top);
+            const auto width = static_cast<float>(area.width);
+            const auto height = static_cast<float>(area.height);
             DrawRectangle(target, scale, left, top, width, height, fill, 2);
             sf::Text label = TextOfSize(place.label, 30, scale, sf::Color::White);
             const sf::FloatRect bounds = label.getLocalBounds();

@@ -108,8 +108,9 @@ TEST_F(Screen, ButtonsHaveTheirFillAnOutlineAndACentredWhiteLabel)
     for (const Group& group : kGroups) {
         for (const ButtonPlace& place : group.places) {
             SCOPED_TRACE(std::string("button ") + place.label);
-            const unsigned left = place.left, top = place.top;
-            const unsigned right = place.left + place.width, bottom = place.top + place.height;
+            const PanelPlace& area = place.area;
+            const unsigned left = area.left, top = area.top;
+            const unsigned right = area.left + area.width, bottom = area.top + area.height;
             EXPECT_PIXEL(frame, left + 3, top + 3, group.fill);
             EXPECT_PIXEL(frame, right - 3, bottom - 3, group.fill);
             // A 2-pixel black outline just outside the rectangle, then background.
@@ -123,13 +124,13 @@ TEST_F(Screen, ButtonsHaveTheirFillAnOutlineAndACentredWhiteLabel)
             EXPECT_PIXEL(frame, left - 3, midY, kBackground);
             EXPECT_PIXEL(frame, right + 2, midY, kBackground);
 
-            const Box label = InkBox(frame, place.left + 1, place.top + 1, right - 1, bottom - 1,
+            const Box label = InkBox(frame, left + 1, top + 1, right - 1, bottom - 1,
                                      [&](sf::Color c) { return c != group.fill; });
             ASSERT_FALSE(label.empty);
             EXPECT_NEAR(label.CentreX(), midX, 1.0);
             EXPECT_NEAR(label.CentreY(), midY, 1.0);
             const Box white =
-                InkBox(frame, place.left + 1, place.top + 1, right - 1, bottom - 1,
+                InkBox(frame, left + 1, top + 1, right - 1, bottom - 1,
                        [](sf::Color c) { return c.r > 240 && c.g > 240 && c.b > 240; });
             EXPECT_FALSE(white.empty) << "no white in the label";
         }

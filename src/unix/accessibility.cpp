@@ -439,10 +439,10 @@ AccessibleWindow::AccessibleWindow(sf::WindowHandle window, const DeviceScale& s
                             kDisplayPlace);
     for (std::span<const ButtonPlace> group : kButtonGroups) {
         for (const ButtonPlace& place : group) {
-            tree.buttons.push_back(MakeNode(
-                orvinta_button_get_type(), tree.frame, &tree,
-                static_cast<int>(tree.buttons.size()) + 1, ATK_ROLE_PUSH_BUTTON, place.SpokenName(),
-                {place.left, place.top, place.width, place.height}, place.code));
+            tree.buttons.push_back(MakeNode(orvinta_button_get_type(), tree.frame, &tree,
+                                            static_cast<int>(tree.buttons.size()) + 1,
+                                            ATK_ROLE_PUSH_BUTTON, place.SpokenName(), place.area,
+                                            place.code));
         }
     }
     gTree = &tree;

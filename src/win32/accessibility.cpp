@@ -337,9 +337,7 @@ HRESULT Element::ElementProviderFromPoint(double x, double y, IRawElementProvide
     POINT point{static_cast<LONG>(x), static_cast<LONG>(y)};
     ScreenToClient(myTree->window, &point);
     for (Element* child : myTree->children) {
-        const PanelPlace& place = child->myPlace;
-        const ButtonPlace area{"", 0, place.left, place.top, place.width, place.height};
-        if (area.Contains(point.x, point.y, myTree->scale)) {
+        if (child->myPlace.Contains(point.x, point.y, myTree->scale)) {
             return Hand(child, element);
         }
     }
@@ -412,8 +410,7 @@ AccessibleWindow::AccessibleWindow(sf::WindowHandle window, const DeviceScale& s
         for (const ButtonPlace& place : group) {
             tree.children.push_back(
                 new Element(&tree, Element::Kind::Button, static_cast<int>(tree.children.size()),
-                            Wide(place.SpokenName()), AutomationId(place),
-                            {place.left, place.top, place.width, place.height}, place.code));
+                            Wide(place.SpokenName()), AutomationId(place), place.area, place.code));
         }
     }
     SetWindowSubclass(window, AnswerUiAutomation, kSubclassId, reinterpret_cast<DWORD_PTR>(&tree));
