@@ -2,8 +2,11 @@
 # Builds Orvinta and the floor program and measures both, in one private Xvfb
 # for each system: start-up time, idle CPU and resident memory, each with its
 # ratio to the floor. On Linux, both at the normal scale and on a desktop at
-# 200 % (Xft.dpi 192, as xrdb sets it); the Windows build under Wine against
-# the floor program built for Windows with the same libraries.
+# 200 % (Xft.dpi 192, as xrdb sets it), each with no session bus (so no
+# screen-reader bridge) and again in an accessibility session (a D-Bus
+# session with the AT-SPI bus, as a desktop with a screen reader has), where
+# the bridge starts; the Windows build under Wine against the floor program
+# built for Windows with the same libraries.
 #   benchmark.sh [linux] [windows]      (both by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,14 +31,26 @@ echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(uname -m)," \
 for system in "${systems[@]}"; do
   echo
   if [[ $system == linux ]]; then
-    echo "Linux, SFML $(dpkg-query -W -f='${Version}' libsfml-dev | sed 's/[+~].*//'), scale 1"
-    tests/with-xvfb.sh bench/run-benchmark.sh build/orvinta build/bench/orvinta_floor \
-      build/bench/orvinta_startup
-    echo
-    echo "Linux, scale 2 (Xft.dpi 192)"
-    tests/with-xvfb.sh bash -c 'echo "Xft.dpi: 192" | xrdb -nocpp -load - &&
-      SCALE=2 PEERS="" exec bench/run-benchmark.sh "$@"' scale2 build/orvinta \
-      build/bench/orvinta_floor build/bench/orvinta_startup
+    sfml=$(dpkg-query -W -f='${Version}' libsfml-dev | sed 's/[+~].*//')
+    for session in "" accessibility; do
+      # The floor has no bridge; in an accessibility session Orvinta's starts.
+      # Peers are measured once, in the first run.
+      wrapper=()
+      label="no session bus"
+      if [[ -n $session ]]; then
+        wrapper=(tests/with-atspi.sh env PEERS=)
+        label="accessibility session, screen-reader bridge on"
+      fi
+      echo "Linux, SFML $sfml, scale 1, $label"
+      tests/with-xvfb.sh "${wrapper[@]}" bench/run-benchmark.sh build/orvinta \
+        build/bench/orvinta_floor build/bench/orvinta_startup
+      echo
+      echo "Linux, SFML $sfml, scale 2 (Xft.dpi 192), $label"
+      tests/with-xvfb.sh "${wrapper[@]}" bash -c 'echo "Xft.dpi: 192" | xrdb -nocpp -load - &&
+        SCALE=2 PEERS="" exec bench/run-benchmark.sh "$@"' scale2 build/orvinta \
+        build/bench/orvinta_floor build/bench/orvinta_startup
+      echo
+    done
   else
     ORVINTA_BUILD_TESTS=ON scripts/build-windows.sh build-windows >/dev/null
     echo "Windows x64 under Wine"
