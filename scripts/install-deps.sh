@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
-  libsfml-dev libx11-dev libatk1.0-dev libatk-bridge2.0-dev "$font_package"
+  libsfml-dev libx11-dev libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev "$font_package"
 )
 for option in "$@"; do
   case $option in
@@ -19,6 +19,8 @@ for option in "$@"; do
       libxtst-dev libxcomposite-dev libxdamage-dev xvfb x11-xkb-utils x11-xserver-utils
       strace valgrind
       dbus at-spi2-core python3-pyatspi xdotool orca speech-dispatcher-espeak-ng dbus-x11
+      xdg-desktop-portal xdg-desktop-portal-gtk dconf-service dconf-gsettings-backend
+      gsettings-desktop-schemas libglib2.0-bin
       clang-format
       dpkg-dev file desktop-file-utils appstream lintian devscripts man-db
     )

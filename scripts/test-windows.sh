@@ -38,7 +38,7 @@ cmake --build build -j "$jobs" --target orvinta_end_to_end_tests
 ORVINTA_PROGRAM="$PWD/scripts/wine-run.sh $(realpath "$build_dir")/orvinta.exe" \
   ORVINTA_PROGRAM_KEYS_BY_POSITION=1 \
   ctest --test-dir build --output-on-failure -j "$jobs" -L end_to_end \
-  -E 'WithoutADisplay|NoFilesAtRunTime|WithoutGlx|WithoutAnOpenGlContext|KeyboardLayouts.*/(be|ru)( |$)|ScaledDesktop|UnusableDesktopScale'
+  -E 'HighContrast|WithoutADisplay|NoFilesAtRunTime|WithoutGlx|WithoutAnOpenGlContext|KeyboardLayouts.*/(be|ru)( |$)|ScaledDesktop|UnusableDesktopScale'
 
 # Wine takes the desktop's scale from its own registry, not from the X
 # server's Xft.dpi: at 150 % the window is 780 x 780 and draws the display

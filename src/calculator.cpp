@@ -13,6 +13,7 @@
 Calculator::Calculator()
     : myFontLoaded(Sfml::LoadFontFromMemory(myFont, kEmbeddedFont, kEmbeddedFontSize)),
       myScale{DesktopScale()},
+      myLook(DesignedLook()),
       myDisplayText(Sfml::MakeText(myFont)),
       mySignText(Sfml::MakeText(myFont)),
       myStaticShapes(sf::PrimitiveType::Triangles),
@@ -50,6 +51,8 @@ Calculator::Calculator()
     myLibraryMessages.PassOn();
     Sfml::SetIcon(myWindow, DrawIcon(64));
     FollowScaleChanges(Sfml::NativeHandle(myWindow), myScale.factor);
+    myContrast.Follow(Sfml::NativeHandle(myWindow));
+    myLook = myContrast.Current();
     LayOut();
     myAccessibility.emplace(Sfml::NativeHandle(myWindow), myScale);
     myAccessibility->ShowDisplay(DisplayedText());
@@ -62,6 +65,20 @@ void Calculator::LayOut()
     BatchStaticShapes();
 }
 
+void Calculator::LayOutAgain()
+{
+    // Everything drawn is set up again; the sign and the entry stay as they
+    // are.
+    const sf::String sign = mySignText.getString();
+    myKeypadButtons.clear();
+    myOperatorButtons.clear();
+    myCommandButtons.clear();
+    myStaticShapes.clear();
+    LayOut();
+    mySignText.setString(sign);
+    myDisplayText.setString("");
+}
+
 void Calculator::FollowScale()
 {
     const std::optional<double> factor = TakeScaleChange();
@@ -72,16 +89,16 @@ void Calculator::FollowScale()
     const auto side = static_cast<float>(myScale.Pixels(520));
     myWindow.setSize({static_cast<unsigned int>(side), static_cast<unsigned int>(side)});
     myWindow.setView(sf::View({side / 2, side / 2}, {side, side}));
-    // Everything drawn is set up again at the new size; the sign and the
-    // entry stay as they are.
-    const sf::String sign = mySignText.getString();
-    myKeypadButtons.clear();
-    myOperatorButtons.clear();
-    myCommandButtons.clear();
-    myStaticShapes.clear();
-    LayOut();
-    mySignText.setString(sign);
-    myDisplayText.setString("");
+    LayOutAgain();
+}
+
+void Calculator::FollowContrast()
+{
+    if (!myContrast.TakeChange()) {
+        return;
+    }
+    myLook = myContrast.Current();
+    LayOutAgain();
 }
 
 bool Calculator::IsReady() const
@@ -135,6 +152,7 @@ void Calculator::Run()
             myAccessibility->ShowDisplay(DisplayedText());
         }
         FollowScale();
+        FollowContrast();
         DrawFrame();
         myWindow.display();
         sf::sleep(sf::seconds(0.0166f));
@@ -165,7 +183,7 @@ std::string Calculator::DisplayedText() const
 
 void Calculator::DrawFrame()
 {
-    myWindow.clear(sf::Color(50, 50, 250, 255));
+    myWindow.clear(myLook.background);
     // The same pixels as drawing each button's shape and label, then the
     // display box, in turn: no label overlaps another button or the box. The
     // shapes are opaque, so blending them would change nothing but the cost.

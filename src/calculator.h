@@ -2,8 +2,10 @@
 
 #include "accessibility.h"
 #include "button.h"
+#include "contrast.h"
 #include "display_scale.h"
 #include "held_library_messages.h"
+#include "look.h"
 #include "platform.h"
 
 #include <SFML/Graphics/Font.hpp>
@@ -44,8 +46,12 @@ private:
     void BuildButtons();
     void BatchStaticShapes();
     void LayOut();
+    // Lays everything out again, keeping what the display shows.
+    void LayOutAgain();
     // Lays everything out again when the window's scale has changed.
     void FollowScale();
+    // Draws everything in the new look when the desktop's contrast has changed.
+    void FollowContrast();
     void DrawFrame();
     // The display's contents as a screen reader is told them: the sign and
     // the number or message.
@@ -59,6 +65,12 @@ private:
     // The desktop's scale: the window and everything in it are drawn that
     // many times larger than the layout's coordinates say.
     DeviceScale myScale;
+    // Asked before the window exists, so that its answer can come while the
+    // window is made.
+    ContrastSetting myContrast;
+    // The colours everything is drawn in: the design's, or the desktop's
+    // high-contrast ones.
+    Look myLook;
     // From before the window exists: SFML 2 sets up OpenGL as soon as a
     // window object is made.
     HeldLibraryMessages myLibraryMessages;

@@ -18,19 +18,20 @@ void PlaceRectangle(sf::RectangleShape& shape, const DeviceScale& scale, const P
                    scale.Pixels(place.top + place.height) - corner.y});
 }
 
-void AppendButton(std::vector<Button>& group, const ButtonPlace& place, sf::Color fill,
+void AppendButton(std::vector<Button>& group, const ButtonPlace& place, const Look::Part& look,
                   const sf::Font& font, const DeviceScale& scale)
 {
     group.push_back(Button{sf::RectangleShape(), Sfml::MakeText(font)});
     Button& button = group.back();
 
     PlaceRectangle(button.Shape, scale, place.area);
-    button.Shape.setFillColor(fill);
-    button.Shape.setOutlineThickness(scale.Pixels(2.0f));
-    button.Shape.setOutlineColor(sf::Color(0, 0, 0, 255));
+    button.Shape.setFillColor(look.fill);
+    button.Shape.setOutlineThickness(scale.Pixels(look.outlineWidth));
+    button.Shape.setOutlineColor(look.outline);
 
     button.Label.setString(place.label);
     button.Label.setCharacterSize(scale.TextSize(30));
+    button.Label.setFillColor(look.text);
     AnchorText(button.Label, 0.5f, 0.5f);
     const PanelPlace& area = place.area;
     button.Label.setPosition(
@@ -42,33 +43,33 @@ void AppendButton(std::vector<Button>& group, const ButtonPlace& place, sf::Colo
 void Calculator::SetUpDisplayPanel()
 {
     PlaceRectangle(myDisplayBox, myScale, kDisplayPlace);
-    myDisplayBox.setFillColor(sf::Color(255, 255, 255, 255));
-    myDisplayBox.setOutlineThickness(myScale.Pixels(3.0f));
-    myDisplayBox.setOutlineColor(sf::Color(0, 0, 0, 255));
+    myDisplayBox.setFillColor(myLook.display.fill);
+    myDisplayBox.setOutlineThickness(myScale.Pixels(myLook.display.outlineWidth));
+    myDisplayBox.setOutlineColor(myLook.display.outline);
 
     // The number's origin follows its string, so the frame loop sets it.
     myDisplayText.setCharacterSize(myScale.TextSize(40));
     myDisplayText.setPosition({myScale.Pixels(445.0f), myScale.Pixels(70.0f)});
-    myDisplayText.setFillColor(sf::Color(0, 0, 0, 255));
+    myDisplayText.setFillColor(myLook.display.text);
 
     // Anchored once on "+": "-" and the blank sign reuse the same origin.
     mySignText.setString("+");
     mySignText.setCharacterSize(myScale.TextSize(40));
     AnchorText(mySignText, 0.0f, 0.5f);
     mySignText.setPosition({myScale.Pixels(70.0f), myScale.Pixels(70.0f)});
-    mySignText.setFillColor(sf::Color(0, 0, 0, 255));
+    mySignText.setFillColor(myLook.display.text);
 }
 
 void Calculator::BuildButtons()
 {
     for (const ButtonPlace& place : kKeypadPlaces) {
-        AppendButton(myKeypadButtons, place, sf::Color(100, 100, 100, 255), myFont, myScale);
+        AppendButton(myKeypadButtons, place, myLook.keypad, myFont, myScale);
     }
     for (const ButtonPlace& place : kOperatorPlaces) {
-        AppendButton(myOperatorButtons, place, sf::Color(200, 150, 0, 255), myFont, myScale);
+        AppendButton(myOperatorButtons, place, myLook.operators, myFont, myScale);
     }
     for (const ButtonPlace& place : kCommandPlaces) {
-        AppendButton(myCommandButtons, place, sf::Color(255, 50, 0, 255), myFont, myScale);
+        AppendButton(myCommandButtons, place, myLook.commands, myFont, myScale);
     }
 }
 

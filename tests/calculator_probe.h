@@ -46,6 +46,11 @@ struct CalculatorProbe {
     // What the frame loop does when the window's scale may have changed.
     static void FollowScale(Calculator& calculator) { calculator.FollowScale(); }
 
+    // What the frame loop does when the desktop's contrast may have changed.
+    static void FollowContrast(Calculator& calculator) { calculator.FollowContrast(); }
+
+    static const Look& CurrentLook(const Calculator& calculator) { return calculator.myLook; }
+
     static sf::Vector2u WindowSize(const Calculator& calculator)
     {
         return calculator.myWindow.getSize();
@@ -62,7 +67,7 @@ struct CalculatorProbe {
     static sf::Image FrameObjectByObject(Calculator& calculator)
     {
         sf::RenderWindow& window = calculator.myWindow;
-        window.clear(sf::Color(50, 50, 250, 255));
+        window.clear(calculator.myLook.background);
         for (const auto* group : {&calculator.myKeypadButtons, &calculator.myOperatorButtons,
                                   &calculator.myCommandButtons}) {
             for (const Button& button : *group) {

@@ -15,6 +15,26 @@
 #include <thread>
 #include <utility>
 
+const ReferencePalette kDesignedPalette{
+    sf::Color(50, 50, 250),
+    {sf::Color(255, 255, 255), sf::Color(0, 0, 0), sf::Color(0, 0, 0), 3},
+    {
+        {sf::Color(100, 100, 100), sf::Color(0, 0, 0), sf::Color(255, 255, 255), 2},
+        {sf::Color(200, 150, 0), sf::Color(0, 0, 0), sf::Color(255, 255, 255), 2},
+        {sf::Color(255, 50, 0), sf::Color(0, 0, 0), sf::Color(255, 255, 255), 2},
+    },
+};
+
+const ReferencePalette kHighContrastPalette{
+    sf::Color(0, 0, 0),
+    {sf::Color(0, 0, 0), sf::Color(255, 255, 255), sf::Color(255, 255, 255), 3},
+    {
+        {sf::Color(0, 0, 0), sf::Color(255, 255, 255), sf::Color(255, 255, 255), 3},
+        {sf::Color(0, 0, 0), sf::Color(255, 255, 0), sf::Color(255, 255, 0), 3},
+        {sf::Color(0, 255, 255), sf::Color(255, 255, 255), sf::Color(0, 0, 0), 3},
+    },
+};
+
 namespace {
 
 const sf::Font& Font()
@@ -45,32 +65,32 @@ sf::Text TextOfSize(const std::string& string, unsigned int layoutSize, double s
 }
 
 void DrawRectangle(sf::RenderTarget& target, double scale, float left, float top, float width,
-                   float height, sf::Color fill, float outline)
+                   float height, const ReferencePalette::Part& colours)
 {
     sf::RectangleShape rectangle(
         {At(left + width, scale) - At(left, scale), At(top + height, scale) - At(top, scale)});
     rectangle.setPosition({At(left, scale), At(top, scale)});
-    rectangle.setFillColor(fill);
-    rectangle.setOutlineThickness(At(outline, scale));
-    rectangle.setOutlineColor(sf::Color::Black);
+    rectangle.setFillColor(colours.fill);
+    rectangle.setOutlineThickness(At(colours.outlineWidth, scale));
+    rectangle.setOutlineColor(colours.outline);
     target.draw(rectangle);
 }
 
-void DrawButtons(sf::RenderTarget& target, double scale)
+void DrawButtons(sf::RenderTarget& target, double scale, const ReferencePalette& palette)
 {
-    const std::pair<std::span<const ButtonPlace>, sf::Color> groups[] = {
-        {kKeypadPlaces, sf::Color(100, 100, 100)},
-        {kOperatorPlaces, sf::Color(200, 150, 0)},
-        {kCommandPlaces, sf::Color(255, 50, 0)},
+    const std::pair<std::span<const ButtonPlace>, ReferencePalette::Part> groups[] = {
+        {kKeypadPlaces, palette.groups[0]},
+        {kOperatorPlaces, palette.groups[1]},
+        {kCommandPlaces, palette.groups[2]},
     };
-    for (const auto& [places, fill] : groups) {
+    for (const auto& [places, colours] : groups) {
         for (const ButtonPlace& place : places) {
             const PanelPlace& area = place.area;
             const auto left = static_cast<float>(area.left), top = static_cast<float>(area.top);
             const auto width = static_cast<float>(area.width);
             const auto height = static_cast<float>(area.height);
-            DrawRectangle(target, scale, left, top, width, height, fill, 2);
-            sf::Text label = TextOfSize(place.label, 30, scale, sf::Color::White);
+            DrawRectangle(target, scale, left, top, width, height, colours);
+            sf::Text label = TextOfSize(place.label, 30, scale, colours.text);
             const sf::FloatRect bounds = label.getLocalBounds();
             const sf::Vector2f corner = Sfml::Position(bounds), size = Sfml::Size(bounds);
             label.setOrigin({std::round(corner.x + size.x / 2), std::round(corner.y + size.y / 2)});
@@ -97,18 +117,19 @@ bool WaitForCapture(X11Driver& x, XWindow window, std::chrono::milliseconds time
 
 } // namespace
 
-sf::Image ReferenceWindow(const std::string& sign, const std::string& number, double scale)
+sf::Image ReferenceWindow(const std::string& sign, const std::string& number, double scale,
+                          const ReferencePalette& palette)
 {
     const auto side = static_cast<unsigned int>(At(520, scale));
     sf::RenderTexture target;
     if (!Sfml::ResizeRenderTexture(target, side, side)) {
         throw std::runtime_error("cannot create an off-screen render target");
     }
-    target.clear(sf::Color(50, 50, 250));
-    DrawButtons(target, scale);
-    DrawRectangle(target, scale, 50, 50, 420, 50, sf::Color::White, 3);
+    target.clear(palette.background);
+    DrawButtons(target, scale, palette);
+    DrawRectangle(target, scale, 50, 50, 420, 50, palette.display);
 
-    sf::Text signText = TextOfSize("+", 40, scale, sf::Color::Black);
+    sf::Text signText = TextOfSize("+", 40, scale, palette.display.text);
     const sf::FloatRect plus = signText.getLocalBounds();
     const sf::Vector2f plusCorner = Sfml::Position(plus), plusSize = Sfml::Size(plus);
     signText.setOrigin({std::round(plusCorner.x), std::round(plusCorner.y + plusSize.y / 2)});
@@ -116,7 +137,7 @@ sf::Image ReferenceWindow(const std::string& sign, const std::string& number, do
     signText.setPosition({At(70, scale), At(70, scale)});
     target.draw(signText);
 
-    sf::Text numberText = TextOfSize(number, 40, scale, sf::Color::Black);
+    sf::Text numberText = TextOfSize(number, 40, scale, palette.display.text);
     const sf::FloatRect bounds = numberText.getLocalBounds();
     const sf::Vector2f corner = Sfml::Position(bounds), size = Sfml::Size(bounds);
     numberText.setOrigin({std::round(corner.x + size.x), std::round(corner.y + size.y / 2)});

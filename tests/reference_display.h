@@ -9,6 +9,28 @@
 #include <cstddef>
 #include <string>
 
+// The colours and outline widths a reference is drawn in, stated here apart
+// from the program's own, so that a wrong colour in the program shows.
+struct ReferencePalette {
+    struct Part {
+        sf::Color fill;
+        sf::Color outline;
+        sf::Color text;
+        float outlineWidth;
+    };
+    sf::Color background;
+    Part display;
+    // Keypad, operators, commands.
+    Part groups[3];
+};
+
+// The design's: blue, a white display with black text, grey, amber and red
+// buttons with black outlines and white labels.
+extern const ReferencePalette kDesignedPalette;
+// High contrast on Linux: black, with a white display edge and text, white
+// digit keys, yellow operators and cyan command keys with black labels.
+extern const ReferencePalette kHighContrastPalette;
+
 // How the whole window must look with this sign and number on a desktop at
 // this scale, rendered off-screen with the program's font by the layout's
 // rules, written apart from the program's drawing code: every rectangle's
@@ -16,7 +38,8 @@
 // scale, rounded to whole pixels; outlines and character sizes likewise; the
 // buttons' labels centred on them, the sign's glyphs starting at x = 70
 // (anchored on "+"), the number's ending at x = 445, both centred on y = 70.
-sf::Image ReferenceWindow(const std::string& sign, const std::string& number, double scale = 1.0);
+sf::Image ReferenceWindow(const std::string& sign, const std::string& number, double scale = 1.0,
+                          const ReferencePalette& palette = kDesignedPalette);
 
 // The part of the window that shows the display (the white box with its
 // outline, the sign and the number), as the reference renders it.

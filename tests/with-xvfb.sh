@@ -48,9 +48,13 @@ fi
 
 export DISPLAY=":$(head -n 1 "$workdir/display")"
 # Windows on the private server are not announced to the desktop's screen
-# reader: the accessibility bridge stays off unless a test starts an
-# accessibility session of its own (with-atspi.sh).
+# reader, nor drawn in the desktop's high-contrast look: neither the
+# accessibility bridge nor the desktop's settings are reached unless a test
+# starts a session of its own (with-atspi.sh, with-desktop-settings.sh).
 export NO_AT_BRIDGE=1
+unset DBUS_SESSION_BUS_ADDRESS
+export XDG_RUNTIME_DIR=$workdir/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 status=0
 "$@" || status=$?
 exit "$status"

@@ -1,13 +1,13 @@
 #include "accessibility.h"
 
 #include "layout.h"
+#include "session_bus.h"
 #include "x_connection.h"
 
 #include <X11/Xlib.h>
 #include <atk-bridge.h>
 #include <atk/atk.h>
 #include <glib.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -332,27 +332,19 @@ const gchar* ToolkitVersion()
     return "1";
 }
 
-// Whether a D-Bus session, and so an accessibility bus, can be reached
-// without starting one. With no address set, libdbus would try the user
-// bus's socket and then autolaunch a bus, whose daemons and the AT-SPI ones
-// it starts would outlive the program.
+// Whether an accessibility bus can be reached without starting a session
+// bus; NO_AT_BRIDGE=1 turns the bridge off, as it does in GTK programs.
 bool AccessibilityBusReachable()
 {
     if (const char* off = std::getenv("NO_AT_BRIDGE");
         off != nullptr && std::strcmp(off, "1") == 0) {
         return false;
     }
-    for (const char* address : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"}) {
-        if (const char* value = std::getenv(address); value != nullptr && *value != '\0') {
-            return true;
-        }
+    if (const char* address = std::getenv("AT_SPI_BUS_ADDRESS");
+        address != nullptr && *address != '\0') {
+        return true;
     }
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr || *runtime == '\0') {
-        return false;
-    }
-    struct stat status = {};
-    return stat((std::string(runtime) + "/bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+    return SessionBusReachable();
 }
 
 // With a session bus but no AT-SPI service on it, the bridge's D-Bus layer

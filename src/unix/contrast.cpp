@@ -1,0 +1,275 @@
+#include "contrast.h"
+
+#include "session_bus.h"
+
+#include <gio/gio.h>
+
+#include <cstring>
+
+// Desktops say whether the user wants high contrast through the desktop
+// portal's Settings interface on the session bus; GNOME's own switch is the
+// GSettings key that the portal passes on. Every answer comes as a D-Bus
+// reply or signal, dispatched from GLib's default main context, which the
+// frame loop iterates without blocking: nothing is polled.
+
+namespace {
+
+constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
+constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kPortalSettings = "org.freedesktop.portal.Settings";
+
+// A setting that says whether the desktop wants high contrast.
+struct SettingKey {
+    const char* nameSpace;
+    const char* name;
+};
+// 1 asks for higher contrast (portal 1.18 and later, GNOME's and GTK's backends).
+constexpr SettingKey kAppearanceContrast{"org.freedesktop.appearance", "contrast"};
+// GNOME's own switch, a boolean; older portals pass it on as it is.
+constexpr SettingKey kGnomeHighContrast{"org.gnome.desktop.a11y.interface", "high-contrast"};
+
+// How long the first frame may wait for the desktop's answer; a later answer
+// still changes the look.
+constexpr gint64 kFirstAnswerWaitMicroseconds = 500000;
+
+// Whether a setting's value asks for high contrast. The portal's Read wraps
+// the value in one more variant than ReadOne and the signal do.
+bool AsksForHighContrast(GVariant* value)
+{
+    GVariant* inner = g_variant_ref(value);
+    while (g_variant_is_of_type(inner, G_VARIANT_TYPE_VARIANT)) {
+        GVariant* unwrapped = g_variant_get_variant(inner);
+        g_variant_unref(inner);
+        inner = unwrapped;
+    }
+    bool on = false;
+    if (g_variant_is_of_type(inner, G_VARIANT_TYPE_UINT32)) {
+        on = g_variant_get_uint32(inner) == 1;
+    } else if (g_variant_is_of_type(inner, G_VARIANT_TYPE_BOOLEAN)) {
+        on = g_variant_get_boolean(inner) != FALSE;
+    }
+    g_variant_unref(inner);
+    return on;
+}
+
+// Whether the portal itself answered with an error (it does not know the
+// method, or has no such setting), rather than there being no portal to ask.
+bool PortalAnswered(const GError* error)
+{
+    if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) ||
+        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_INTERFACE) ||
+        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT) ||
+        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS)) {
+        return true;
+    }
+    gchar* name = g_dbus_error_get_remote_error(error);
+    const bool portalError =
+        name != nullptr && g_str_has_prefix(name, "org.freedesktop.portal.Error.");
+    g_free(name);
+    return portalError;
+}
+
+} // namespace
+
+struct ContrastSetting::State {
+    ~State()
+    {
+        if (settings != nullptr) {
+            g_signal_handlers_disconnect_by_data(settings, this);
+            g_object_unref(settings);
+        }
+        if (bus == nullptr) {
+            return;
+        }
+        g_cancellable_cancel(cancellable);
+        g_object_unref(cancellable);
+        if (subscription != 0) {
+            g_dbus_connection_signal_unsubscribe(bus, subscription);
+        }
+        g_object_unref(bus);
+    }
+
+    void Note(bool on)
+    {
+        if (on != highContrast) {
+            highContrast = on;
+            changed = true;
+        }
+    }
+
+    void Ask(const char* method, const SettingKey& key, GAsyncReadyCallback answered)
+    {
+        g_dbus_connection_call(bus, kPortal, kPortalPath, kPortalSettings, method,
+                               g_variant_new("(ss)", key.nameSpace, key.name),
+                               G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable,
+                               answered, this);
+    }
+
+    // The portal's answer: the setting to follow from now on, or, where it
+    // has none, the next one to ask for; where there is no portal, GSettings.
+    static void Answer(GObject* connection, GAsyncResult* result, gpointer data,
+                       const SettingKey& asked, void (*next)(State&))
+    {
+        GError* error = nullptr;
+        GVariant* reply =
+            g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, &error);
+        // Cancelled: the state is gone.
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+            g_error_free(error);
+            return;
+        }
+        State& state = *static_cast<State*>(data);
+        if (reply != nullptr) {
+            GVariant* value = g_variant_get_child_value(reply, 0);
+            state.followed = &asked;
+            state.Note(AsksForHighContrast(value));
+            state.answered = true;
+            g_variant_unref(value);
+            g_variant_unref(reply);
+        } else if (PortalAnswered(error)) {
+            next(state);
+        } else {
+            state.FollowGSettings();
+        }
+        if (error != nullptr) {
+            g_error_free(error);
+        }
+    }
+
+    // Portals from 1.18 on: ReadOne. Portal 1.16 (Debian 12) has only Read,
+    // no contrast, and passes on GNOME's own key.
+    static void ReadOneAnswered(GObject* connection, GAsyncResult* result, gpointer data)
+    {
+        Answer(connection, result, data, kAppearanceContrast,
+               [](State& state) { state.Ask("Read", kAppearanceContrast, ReadAnswered); });
+    }
+
+    static void ReadAnswered(GObject* connection, GAsyncResult* result, gpointer data)
+    {
+        Answer(connection, result, data, kAppearanceContrast,
+               [](State& state) { state.Ask("Read", kGnomeHighContrast, GnomeKeyAnswered); });
+    }
+
+    // A portal without either setting (KDE's has none): nothing to follow.
+    static void GnomeKeyAnswered(GObject* connection, GAsyncResult* result, gpointer data)
+    {
+        Answer(connection, result, data, kGnomeHighContrast,
+               [](State& state) { state.answered = true; });
+    }
+
+    static void SettingChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                               const gchar*, GVariant* parameters, gpointer data)
+    {
+        State& state = *static_cast<State*>(data);
+        const gchar* nameSpace = nullptr;
+        const gchar* name = nullptr;
+        GVariant* value = nullptr;
+        g_variant_get(parameters, "(&s&sv)", &nameSpace, &name, &value);
+        // With several backends running, every change arrives once from each.
+        if (state.followed != nullptr && std::strcmp(nameSpace, state.followed->nameSpace) == 0 &&
+            std::strcmp(name, state.followed->name) == 0) {
+            state.Note(AsksForHighContrast(value));
+        }
+        g_variant_unref(value);
+    }
+
+    // No portal: GNOME's key itself, where its schema is installed (asking
+    // for a schema that is not aborts the program).
+    void FollowGSettings()
+    {
+        answered = true;
+        GSettingsSchemaSource* schemas = g_settings_schema_source_get_default();
+        GSettingsSchema* schema =
+            schemas != nullptr
+                ? g_settings_schema_source_lookup(schemas, kGnomeHighContrast.nameSpace, TRUE)
+                : nullptr;
+        if (schema == nullptr) {
+            return;
+        }
+        if (g_settings_schema_has_key(schema, kGnomeHighContrast.name)) {
+            settings = g_settings_new_full(schema, nullptr, nullptr);
+            g_signal_connect(settings, "changed::high-contrast", G_CALLBACK(GSettingChanged), this);
+            Note(g_settings_get_boolean(settings, kGnomeHighContrast.name) != FALSE);
+        }
+        g_settings_schema_unref(schema);
+    }
+
+    static void GSettingChanged(GSettings* settings, const gchar* key, gpointer data)
+    {
+        static_cast<State*>(data)->Note(g_settings_get_boolean(settings, key) != FALSE);
+    }
+
+    GDBusConnection* bus = nullptr;
+    GCancellable* cancellable = nullptr;
+    guint subscription = 0;
+    GSettings* settings = nullptr;
+    // The portal's setting being followed, once the portal has answered.
+    const SettingKey* followed = nullptr;
+    // The first answer has come, or none will.
+    bool answered = false;
+    bool highContrast = false;
+    bool changed = false;
+};
+
+ContrastSetting::ContrastSetting()
+    : myState(new State)
+{
+    if (!SessionBusReachable()) {
+        return;
+    }
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (bus == nullptr) {
+        return;
+    }
+    // A desktop session's bus may end before the program does; the program
+    // goes on in the look it has.
+    g_dbus_connection_set_exit_on_close(bus, FALSE);
+    State& state = *myState;
+    state.bus = bus;
+    state.cancellable = g_cancellable_new();
+    // Only the portal's own signals count, whoever else sends one.
+    state.subscription = g_dbus_connection_signal_subscribe(
+        bus, kPortal, kPortalSettings, "SettingChanged", kPortalPath, nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE, State::SettingChanged, &state, nullptr);
+    state.Ask("ReadOne", kAppearanceContrast, State::ReadOneAnswered);
+}
+
+ContrastSetting::~ContrastSetting() = default;
+
+void ContrastSetting::Follow(sf::WindowHandle)
+{
+    State& state = *myState;
+    if (state.bus == nullptr) {
+        return;
+    }
+    const gint64 deadline = g_get_monotonic_time() + kFirstAnswerWaitMicroseconds;
+    for (gint64 now = g_get_monotonic_time(); !state.answered && now < deadline;
+         now = g_get_monotonic_time()) {
+        GSource* wake = g_timeout_source_new(static_cast<guint>((deadline - now + 999) / 1000));
+        g_source_set_callback(
+            wake, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+        g_source_attach(wake, nullptr);
+        g_main_context_iteration(nullptr, TRUE);
+        g_source_destroy(wake);
+        g_source_unref(wake);
+    }
+    // The window is laid out in the look it starts with.
+    state.changed = false;
+}
+
+Look ContrastSetting::Current() const
+{
+    return myState->highContrast ? HighContrastLook() : DesignedLook();
+}
+
+bool ContrastSetting::TakeChange()
+{
+    if (myState->bus == nullptr) {
+        return false;
+    }
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    const bool changed = myState->changed;
+    myState->changed = false;
+    return changed;
+}
