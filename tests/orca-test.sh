@@ -64,13 +64,14 @@ wait_until_registered() {
   return 1
 }
 
-# Orca handles its signal once an event wakes it up, so the program ends
-# first; on a busy machine Orca may still have events to present before it
-# gets to it.
+# Orca handles a signal only when one of its event handlers runs next: its
+# main loop is AT-SPI's own, which a signal alone does not wake. So Orca is
+# asked to end first, and the program's end then brings the event that lets
+# it; on a busy machine Orca may still have events to present before that.
 stop_orca() {
+  kill "$orca_pid"
   kill "$program_pid"
   wait "$program_pid" || true
-  kill "$orca_pid"
   timeout 120 tail --pid="$orca_pid" -f /dev/null || fail "Orca did not end when asked to"
 }
 

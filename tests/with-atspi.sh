@@ -1,13 +1,34 @@
 #!/usr/bin/env bash
 # Runs a command in an accessibility session of its own, as a desktop with a
 # screen reader has one: a private D-Bus session bus with the AT-SPI bus and
-# registry on it. Run it inside with-xvfb.sh: the AT-SPI bus launcher
-# publishes its address on the X display too.
+# registry on it. The session bus starts no service on demand: what else the
+# machine has installed (the desktop portal, say) stays out of the session.
+# Run it inside with-xvfb.sh: the AT-SPI bus launcher publishes its address
+# on the X display too.
 #   with-atspi.sh COMMAND [ARG...]
 set -euo pipefail
 
 if [[ ${1:-} != --in-session ]]; then
-  exec env -u NO_AT_BRIDGE dbus-run-session -- "$0" --in-session "$@"
+  config=$(mktemp)
+  trap 'rm -f "$config"' EXIT
+  cat >"$config" <<'CONF'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  status=0
+  env -u NO_AT_BRIDGE dbus-run-session --config-file="$config" -- "$0" --in-session "$@" ||
+    status=$?
+  exit "$status"
 fi
 shift
 launcher=/usr/libexec/at-spi-bus-launcher
