@@ -8,6 +8,32 @@ add_custom_command(
   COMMENT "Drawing the 48x48 icon")
 add_custom_target(orvinta_icon ALL DEPENDS "${icon_png}")
 
+# The desktop entry and the AppStream metadata carry every language's
+# translation, merged in by gettext's msgfmt from po/*.po.
+set(desktop_entry "${CMAKE_CURRENT_BINARY_DIR}/orvinta.desktop")
+set(metainfo "${CMAKE_CURRENT_BINARY_DIR}/org.orvinta.Orvinta.metainfo.xml")
+set(po_files "")
+foreach(language IN LISTS orvinta_languages)
+  list(APPEND po_files "${CMAKE_CURRENT_SOURCE_DIR}/po/${language}.po")
+endforeach()
+add_custom_command(
+  OUTPUT "${desktop_entry}"
+  COMMAND "${MSGFMT}" --desktop --template=${CMAKE_CURRENT_SOURCE_DIR}/packaging/orvinta.desktop
+          -d "${CMAKE_CURRENT_SOURCE_DIR}/po" -o "${desktop_entry}"
+  DEPENDS packaging/orvinta.desktop po/LINGUAS ${po_files}
+  COMMENT "Translating the desktop entry")
+# The metadata's translation rules are the project's own (po/its).
+add_custom_command(
+  OUTPUT "${metainfo}"
+  COMMAND "${CMAKE_COMMAND}" -E env "GETTEXTDATADIRS=${CMAKE_CURRENT_SOURCE_DIR}/po"
+          "${MSGFMT}" --xml
+          --template=${CMAKE_CURRENT_SOURCE_DIR}/packaging/org.orvinta.Orvinta.metainfo.xml
+          -d "${CMAKE_CURRENT_SOURCE_DIR}/po" -o "${metainfo}"
+  DEPENDS packaging/org.orvinta.Orvinta.metainfo.xml po/LINGUAS po/its/metainfo.its
+          po/its/metainfo.loc ${po_files}
+  COMMENT "Translating the AppStream metadata")
+add_custom_target(orvinta_translated_metadata ALL DEPENDS "${desktop_entry}" "${metainfo}")
+
 set(ORVINTA_MAINTAINER "Orvinta developers <orvinta@localhost>"
     CACHE STRING "Maintainer named in the Debian package and its changelog")
 
@@ -35,12 +61,12 @@ include(GNUInstallDirs)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS orvinta RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-install(FILES packaging/orvinta.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${desktop_entry}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES packaging/orvinta.svg
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 install(FILES "${icon_png}" RENAME orvinta.png
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps")
-install(FILES packaging/org.orvinta.Orvinta.metainfo.xml DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(FILES "${metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${manpage_gz}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 # The copyright notice carries the embedded font's licence, which must travel
 # with every copy of the program.

@@ -33,6 +33,18 @@ set(windows_zip "${CMAKE_CURRENT_BINARY_DIR}/${base_name}.zip")
 set(windows_installer "${CMAKE_CURRENT_BINARY_DIR}/${base_name}-setup.exe")
 configure_file(packaging/windows/README.txt "${CMAKE_CURRENT_BINARY_DIR}/README.txt" @ONLY)
 find_program(MAKENSIS makensis REQUIRED)
+# The installer's own texts, from the program's translations.
+set(installer_strings "${CMAKE_CURRENT_BINARY_DIR}/installer-strings.nsh")
+set(po_files "")
+foreach(language IN LISTS orvinta_languages)
+  list(APPEND po_files "${PROJECT_SOURCE_DIR}/po/${language}.po")
+endforeach()
+add_custom_command(
+  OUTPUT "${installer_strings}"
+  COMMAND "${PROJECT_SOURCE_DIR}/packaging/windows/installer-strings.sh" "${PROJECT_SOURCE_DIR}/po"
+          "${installer_strings}"
+  DEPENDS packaging/windows/installer-strings.sh po/LINGUAS ${po_files}
+  COMMENT "Translating the installer's texts")
 
 add_custom_command(
   OUTPUT "${windows_zip}" "${windows_installer}"
@@ -55,8 +67,9 @@ add_custom_command(
   COMMAND "${PROJECT_SOURCE_DIR}/packaging/windows/make-zip.sh" "${stage}" "${base_name}"
           "${windows_zip}"
   COMMAND "${MAKENSIS}" -V2 -NOCD "-DVERSION=${PROJECT_VERSION}" "-DSTAGE=${stage}/${base_name}"
-          "-DOUTFILE=${windows_installer}" "${PROJECT_SOURCE_DIR}/packaging/windows/orvinta.nsi"
-  DEPENDS orvinta "${CMAKE_CURRENT_BINARY_DIR}/README.txt" packaging/copyright
+          "-DOUTFILE=${windows_installer}" "-DSTRINGS=${installer_strings}"
+          "${PROJECT_SOURCE_DIR}/packaging/windows/orvinta.nsi"
+  DEPENDS orvinta "${CMAKE_CURRENT_BINARY_DIR}/README.txt" "${installer_strings}" packaging/copyright
           packaging/windows/orvinta.nsi packaging/windows/make-zip.sh
   COMMENT "Making the Windows zip and installer")
 add_custom_target(windows_packages ALL DEPENDS "${windows_zip}" "${windows_installer}")

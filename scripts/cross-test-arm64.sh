@@ -11,12 +11,12 @@ cd "$(dirname "$0")/.."
 . scripts/lib/font-package.sh
 
 host_packages=(
-  crossbuild-essential-arm64 cmake make pkg-config qemu-user-static "$font_package"
+  crossbuild-essential-arm64 cmake make pkg-config gettext qemu-user-static "$font_package"
   xvfb x11-xkb-utils clang-format
   desktop-file-utils appstream dpkg-dev file lintian devscripts man-db
 )
 arm64_packages=(
-  libsfml-dev libx11-dev libatk1.0-dev libatk-bridge2.0-dev libgl1-mesa-dri
+  libsfml-dev libx11-dev libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev libgl1-mesa-dri
   libgtest-dev libxtst-dev libxcomposite-dev libxdamage-dev
 )
 

@@ -8,7 +8,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib/font-package.sh"
 
 packages=(
-  g++ cmake make pkg-config
+  g++ cmake make pkg-config gettext
   libsfml-dev libx11-dev libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev "$font_package"
 )
 for option in "$@"; do

@@ -3,9 +3,11 @@
 # own, with Wine's debug output off, and ends with the program's status.
 #   wine-run.sh PROGRAM.exe [ARG...]
 # Environment:
-#   ORVINTA_WINE_DPI  the desktop's DPI in that prefix (96, Wine's default,
-#                     is scale 1; 144 is 150 %), as Windows' display settings
-#                     store it
+#   ORVINTA_WINE_DPI     the desktop's DPI in that prefix (96, Wine's default,
+#                        is scale 1; 144 is 150 %), as Windows' display
+#                        settings store it
+#   ORVINTA_WINE_LOCALE  the locale Wine starts in (de_DE.UTF-8), which gives
+#                        the Windows user's language
 set -euo pipefail
 if [[ $# -eq 0 ]]; then
   echo "usage: wine-run.sh PROGRAM.exe [ARG...]" >&2
@@ -24,6 +26,10 @@ if [[ -n ${ORVINTA_WINE_DPI:-} ]]; then
     /d "$ORVINTA_WINE_DPI" /f >/dev/null 2>&1
   # The registry is written when the server ends.
   /usr/lib/wine/wineserver64 -w
+fi
+if [[ -n ${ORVINTA_WINE_LOCALE:-} ]]; then
+  export LC_ALL=$ORVINTA_WINE_LOCALE
+  unset LANGUAGE
 fi
 status=0
 /usr/lib/wine/wine64 "$@" || status=$?

@@ -5,6 +5,7 @@
 #include "layout.h"
 #include "platform.h"
 #include "sfml_adapter.h"
+#include "translation.h"
 
 #include <SFML/System/Sleep.hpp>
 
@@ -29,14 +30,16 @@ Calculator::Calculator()
 {
     // A calculator that cannot show digits must not pretend to work.
     if (!myFontLoaded) {
-        ReportStartupProblem("orvinta: the built-in font could not be loaded");
+        ReportStartupProblem(std::string("orvinta: ") +
+                             Translated("the built-in font could not be loaded"));
         return;
     }
     const auto side = static_cast<unsigned int>(myScale.Pixels(520));
     Sfml::OpenFixedWindow(myWindow, side, side, 32, "Orvinta", sf::ContextSettings{24, 8, 0});
     // Without a window the frame loop would never see a close event.
     if (!IsReady()) {
-        ReportStartupProblem("orvinta: the window could not be opened");
+        ReportStartupProblem(std::string("orvinta: ") +
+                             Translated("the window could not be opened"));
         return;
     }
     // Without an OpenGL context nothing can be drawn, and SFML would retry
@@ -178,7 +181,17 @@ bool SameText(std::string_view text, const sf::String& shown)
 
 std::string Calculator::DisplayedText() const
 {
-    return mySignText.getString().toAnsiString() + myEntry.str();
+    // The display's two words are drawn as designed, and said in the user's
+    // language.
+    std::string entry = myEntry.str();
+    if (entry == "Undetermined") {
+        // TRANSLATORS: what the display says of 0 divided by 0.
+        entry = Translated("Undetermined");
+    } else if (entry == "Impossible") {
+        // TRANSLATORS: what the display says of a number other than 0 divided by 0.
+        entry = Translated("Impossible");
+    }
+    return mySignText.getString().toAnsiString() + entry;
 }
 
 void Calculator::DrawFrame()

@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "display_scale.h"
+#include "translation.h"
 
 #include <SFML/Graphics/Text.hpp>
 
@@ -33,11 +34,16 @@ struct ButtonPlace {
     const char* label;
     int code;
     PanelPlace area;
-    // What a screen reader says for the button, where its label alone would
-    // be read as punctuation or not at all.
+    // What a screen reader says for the button, in English, where its label
+    // alone would be read as punctuation or not at all.
     const char* spokenName = nullptr;
 
     const char* SpokenName() const { return spokenName != nullptr ? spokenName : label; }
+    // The same in the user's language.
+    const char* SpokenNameTranslated() const
+    {
+        return spokenName != nullptr ? Translated(spokenName) : label;
+    }
 };
 
 // The display strip across the top.
@@ -54,22 +60,22 @@ constexpr std::array<ButtonPlace, 12> kKeypadPlaces{{
     {"1", 1, {50, 330, 60, 60}},
     {"2", 2, {140, 330, 60, 60}},
     {"3", 3, {230, 330, 60, 60}},
-    {"+/-", ButtonCode::ToggleSign, {50, 420, 60, 60}, "Change sign"},
+    {"+/-", ButtonCode::ToggleSign, {50, 420, 60, 60}, Translatable("Change sign")},
     {"0", 0, {140, 420, 60, 60}},
-    {".", ButtonCode::Point, {230, 420, 60, 60}, "Decimal point"},
+    {".", ButtonCode::Point, {230, 420, 60, 60}, Translatable("Decimal point")},
 }};
 
 constexpr std::array<ButtonPlace, 4> kOperatorPlaces{{
-    {"+", ButtonCode::Add, {320, 150, 60, 60}, "Plus"},
-    {"-", ButtonCode::Subtract, {320, 240, 60, 60}, "Minus"},
-    {"x", ButtonCode::Multiply, {320, 330, 60, 60}, "Multiply"},
-    {"/", ButtonCode::Divide, {320, 420, 60, 60}, "Divide"},
+    {"+", ButtonCode::Add, {320, 150, 60, 60}, Translatable("Plus")},
+    {"-", ButtonCode::Subtract, {320, 240, 60, 60}, Translatable("Minus")},
+    {"x", ButtonCode::Multiply, {320, 330, 60, 60}, Translatable("Multiply")},
+    {"/", ButtonCode::Divide, {320, 420, 60, 60}, Translatable("Divide")},
 }};
 
 // Two tall keys, each spanning two rows.
 constexpr std::array<ButtonPlace, 2> kCommandPlaces{{
-    {"C", ButtonCode::Clear, {410, 150, 60, 150}, "Clear"},
-    {"=", ButtonCode::Equals, {410, 330, 60, 150}, "Equals"},
+    {"C", ButtonCode::Clear, {410, 150, 60, 150}, Translatable("Clear")},
+    {"=", ButtonCode::Equals, {410, 330, 60, 150}, Translatable("Equals")},
 }};
 
 constexpr std::array<std::span<const ButtonPlace>, 3> kButtonGroups{kKeypadPlaces, kOperatorPlaces,

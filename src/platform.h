@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the program does differently on each operating system. CMake builds
 // one implementation: unix/platform.cpp (X11) or win32/platform.cpp.
@@ -34,6 +35,11 @@ public:
 private:
     bool myWatching = false;
 };
+
+// The languages the user prefers for messages, most preferred first, as the
+// system names them ("de_DE.UTF-8", "de-DE"); none where the user asks for
+// the C locale's messages, which are English.
+std::vector<std::string> PreferredLanguages();
 
 // Tells the user, in one line, why the program cannot start: on standard
 // error, or in a message box where a program has no console to write to.

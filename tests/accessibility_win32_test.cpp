@@ -10,7 +10,9 @@
 
 #include <oleauto.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -121,4 +123,43 @@ TEST(UiAutomation, InvokeQueuesThePressForTheFrameLoop)
     EXPECT_EQ(CalculatorProbe::Number(calculator), "7");
     EXPECT_EQ(CalculatorProbe::Sign(calculator), "-");
     EXPECT_EQ(StringProperty(ProviderOf(window, 0), Uia::kNameProperty), L"-7");
+}
+
+namespace {
+
+// The named buttons in the window's order, by the language the test is run
+// in: ORVINTA_EXPECTED_LANGUAGE, with Wine's user language set to match.
+std::vector<std::wstring> ExpectedNames()
+{
+    const char* language = std::getenv("ORVINTA_EXPECTED_LANGUAGE");
+    const std::string chosen = language != nullptr ? language : "en";
+    if (chosen == "de") {
+        return {L"Vorzeichen wechseln", L"Komma",   L"Plus",  L"Minus", L"Mal",
+                L"Geteilt durch",       L"Löschen", L"Gleich"};
+    }
+    if (chosen == "fr") {
+        return {L"Changer de signe", L"Virgule", L"Plus",    L"Moins",
+                L"Multiplier",       L"Diviser", L"Effacer", L"Égal"};
+    }
+    return {L"Change sign", L"Decimal point", L"Plus",  L"Minus",
+            L"Multiply",    L"Divide",        L"Clear", L"Equals"};
+}
+
+} // namespace
+
+// Screen readers say the buttons' names in the user's Windows language; the
+// AutomationIds, which scripts and tests use, stay the same in every one.
+TEST(UiAutomation, NamesAreInTheUsersLanguage)
+{
+    Calculator calculator;
+    ASSERT_TRUE(calculator.IsReady());
+    const AccessibleWindow& window = CalculatorProbe::Accessibility(calculator);
+    const std::vector<std::wstring> names = ExpectedNames();
+    const int named[] = {10, 12, 13, 14, 15, 16, 17, 18};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        IRawElementProviderSimple* element = ProviderOf(window, named[i]);
+        EXPECT_EQ(StringProperty(element, Uia::kNameProperty), names[i]) << named[i];
+        EXPECT_EQ(StringProperty(element, Uia::kAutomationIdProperty),
+                  kElements[named[i]].automationId);
+    }
 }

@@ -539,6 +539,16 @@ TEST(WithoutADisplay, TheProgramSaysWhyAndEndsWithStatusOne)
     }
 }
 
+// The messages are in the user's language, as gettext chooses it.
+TEST(WithoutADisplay, TheMessageIsInTheUsersLanguage)
+{
+    ChildProcess orvinta({ORVINTA_BINARY}, {"DISPLAY", "LC_ALL", "LANG=de_AT.UTF-8"});
+    ASSERT_EQ(orvinta.WaitForExit(5s), std::optional<int>(1));
+    EXPECT_EQ(orvinta.Stderr(), "orvinta: kein X-Display kann geöffnet werden: DISPLAY ist nicht "
+                                "gesetzt; DISPLAY muss einen laufenden X-Server nennen (unter "
+                                "Wayland den von XWayland)\n");
+}
+
 // Remote X gives Mesa an indirect context, which X servers refuse by default:
 // LIBGL_ALWAYS_INDIRECT asks for one from this test's own server.
 TEST(WithoutAnOpenGlContext, TheProgramSaysWhyInOneLineAndEndsWithStatusOne)

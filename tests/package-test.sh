@@ -109,6 +109,19 @@ for compressed in "$root/usr/share/doc/orvinta/changelog.gz" "$root/usr/share/ma
   [[ $header == " 0 0 0 0 0" ]] || fail "$(basename "$compressed") carries a name or a time stamp"
 done
 
+# The desktop entry and the metadata speak every language the program does.
+desktop=$root/usr/share/applications/orvinta.desktop
+metainfo=$root/usr/share/metainfo/org.orvinta.Orvinta.metainfo.xml
+for language in $(grep -v '^#' "$source_dir/po/LINGUAS"); do
+  for key in GenericName Comment Keywords; do
+    grep -q "^$key\[$language\]=." "$desktop" || fail "the desktop entry has no $key[$language]"
+  done
+  for element in summary p; do
+    grep -q "<$element xml:lang=\"$language\">" "$metainfo" ||
+      fail "the metadata has no $element in $language"
+  done
+done
+
 # lintian's one accepted tag, overridden in the package, stands for exactly
 # the one accepted AppStream warning.
 "$(dirname "$0")/metainfo-test.sh" "$root" >"$workdir/appstream.log" 2>&1 || {

@@ -53,6 +53,9 @@ export DISPLAY=":$(head -n 1 "$workdir/display")"
 # starts a session of its own (with-atspi.sh, with-desktop-settings.sh).
 export NO_AT_BRIDGE=1
 unset DBUS_SESSION_BUS_ADDRESS
+# Programs under test speak English unless a test asks for another language.
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 export XDG_RUNTIME_DIR=$workdir/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 status=0

@@ -1,8 +1,10 @@
 ; Orvinta's installer for 64-bit Windows, made with makensis:
-;   makensis -NOCD -DVERSION=1.0.0 -DSTAGE=<folder with orvinta.exe> -DOUTFILE=<setup.exe> orvinta.nsi
+;   makensis -NOCD -DVERSION=1.0.0 -DSTAGE=<folder with orvinta.exe> -DOUTFILE=<setup.exe>
+;            -DSTRINGS=<installer-strings.nsh> orvinta.nsi
 ; Installs into Program Files\Orvinta for all users, adds a Start-menu
 ; shortcut and an entry in Add/Remove Programs; /S installs silently, and the
-; uninstaller removes all three.
+; uninstaller removes all three. It speaks the user's language where it has
+; it (NSIS's own texts and the shortcut's description), else English.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -24,6 +26,22 @@ VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "FileDescription" "Orvinta installer"
 VIAddVersionKey /LANG=1033 "CompanyName" "Orvinta"
 
+; English first: the language where the user's is not among these.
+!define LANGUAGE_FILES "${NSISDIR}\Contrib\Language files"
+LoadLanguageFile "${LANGUAGE_FILES}\English.nlf"
+LoadLanguageFile "${LANGUAGE_FILES}\German.nlf"
+LoadLanguageFile "${LANGUAGE_FILES}\Spanish.nlf"
+LoadLanguageFile "${LANGUAGE_FILES}\French.nlf"
+LoadLanguageFile "${LANGUAGE_FILES}\Italian.nlf"
+LoadLanguageFile "${LANGUAGE_FILES}\Japanese.nlf"
+LoadLanguageFile "${LANGUAGE_FILES}\Dutch.nlf"
+LoadLanguageFile "${LANGUAGE_FILES}\Polish.nlf"
+LoadLanguageFile "${LANGUAGE_FILES}\PortugueseBR.nlf"
+LoadLanguageFile "${LANGUAGE_FILES}\Russian.nlf"
+LoadLanguageFile "${LANGUAGE_FILES}\Ukrainian.nlf"
+LoadLanguageFile "${LANGUAGE_FILES}\SimpChinese.nlf"
+!include /CHARSET=UTF8 "${STRINGS}"
+
 Page directory
 Page instfiles
 UninstPage uninstConfirm
@@ -37,7 +55,8 @@ Section "Orvinta"
   SetOutPath "$INSTDIR\licences"
   File "${STAGE}\licences\*.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
-  CreateShortcut "$SMPROGRAMS\Orvinta.lnk" "$INSTDIR\orvinta.exe"
+  CreateShortcut "$SMPROGRAMS\Orvinta.lnk" "$INSTDIR\orvinta.exe" "" "" 0 SW_SHOWNORMAL "" \
+    "$(ShortcutDescription)"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Orvinta"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Orvinta"

@@ -264,9 +264,15 @@ const gchar* ActionName(AtkAction*, gint index)
     return index == 0 ? "click" : nullptr;
 }
 
+const gchar* LocalizedActionName(AtkAction*, gint index)
+{
+    // TRANSLATORS: the one action of a button, as a screen reader may name it.
+    return index == 0 ? Translated("click") : nullptr;
+}
+
 const gchar* ActionDescription(AtkAction*, gint index)
 {
-    return index == 0 ? "Presses the button" : nullptr;
+    return index == 0 ? Translated("Presses the button") : nullptr;
 }
 
 gboolean RunAction(AtkAction* action, gint index)
@@ -283,7 +289,7 @@ void ActionInit(AtkActionIface* action)
 {
     action->get_n_actions = ActionCount;
     action->get_name = ActionName;
-    action->get_localized_name = ActionName;
+    action->get_localized_name = LocalizedActionName;
     action->get_description = ActionDescription;
     action->do_action = RunAction;
 }
@@ -433,8 +439,8 @@ AccessibleWindow::AccessibleWindow(sf::WindowHandle window, const DeviceScale& s
         for (const ButtonPlace& place : group) {
             tree.buttons.push_back(MakeNode(orvinta_button_get_type(), tree.frame, &tree,
                                             static_cast<int>(tree.buttons.size()) + 1,
-                                            ATK_ROLE_PUSH_BUTTON, place.SpokenName(), place.area,
-                                            place.code));
+                                            ATK_ROLE_PUSH_BUTTON, place.SpokenNameTranslated(),
+                                            place.area, place.code));
         }
     }
     gTree = &tree;

@@ -1,11 +1,13 @@
 #include "platform.h"
 
 #include "display_scale.h"
+#include "translation.h"
 #include "x_connection.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
@@ -70,17 +72,56 @@ std::optional<std::string> DisplayProblem()
     if (display == nullptr) {
         // The name Xlib itself used: DISPLAY, or empty when it is unset.
         const std::string name = XDisplayName(nullptr);
-        const std::string tried = name.empty() ? "cannot open an X display: DISPLAY is not set"
-                                               : "cannot open the X display \"" + name + "\"";
-        return "orvinta: " + tried +
-               "; DISPLAY must name a running X server (under Wayland, XWayland's)";
+        return std::string("orvinta: ") +
+               (name.empty() ? Translated("cannot open an X display: DISPLAY is not set; DISPLAY "
+                                          "must name a running X server (under Wayland, "
+                                          "XWayland's)")
+                             : WithValue(Translated("cannot open the X display \"%s\"; DISPLAY "
+                                                    "must name a running X server (under "
+                                                    "Wayland, XWayland's)"),
+                                         name));
     }
     int opcode = 0, firstEvent = 0, firstError = 0;
     if (!XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError)) {
-        return "orvinta: the X server of display \"" + std::string(DisplayString(display)) +
-               "\" has no OpenGL (GLX) support; run Orvinta on a display that offers GLX";
+        return "orvinta: " + WithValue(Translated("the X server of display \"%s\" has no OpenGL "
+                                                  "(GLX) support; run Orvinta on a display that "
+                                                  "offers GLX"),
+                                       DisplayString(display));
     }
     return std::nullopt;
+}
+
+// gettext's order: LANGUAGE's list, unless the messages' locale (LC_ALL,
+// else LC_MESSAGES, else LANG) is the C locale, whose messages are English;
+// else that locale.
+std::vector<std::string> PreferredLanguages()
+{
+    const char* locale = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') {
+            locale = value;
+            break;
+        }
+    }
+    const std::string name = locale != nullptr ? locale : "";
+    if (name.empty() || name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0) {
+        return {};
+    }
+    std::vector<std::string> languages;
+    if (const char* list = std::getenv("LANGUAGE"); list != nullptr) {
+        std::string entries = list;
+        for (std::size_t start = 0; start <= entries.size();) {
+            const std::size_t end = std::min(entries.find(':', start), entries.size());
+            if (end > start) {
+                languages.push_back(entries.substr(start, end - start));
+            }
+            start = end + 1;
+        }
+    }
+    if (languages.empty()) {
+        languages.push_back(name);
+    }
+    return languages;
 }
 
 void ReportStartupProblem(const std::string& message)
@@ -137,11 +178,13 @@ std::string OpenGlSetUpWatch::WhyNoContext() const
 {
     Display* display = ProgramConnection();
     if (!gGlxRequestFailed || display == nullptr) {
-        return "orvinta: no OpenGL context could be made for the window; run Orvinta on a "
-               "display whose graphics driver offers OpenGL";
+        return std::string("orvinta: ") +
+               Translated("no OpenGL context could be made for the window; run Orvinta on a "
+                          "display whose graphics driver offers OpenGL");
     }
-    return "orvinta: no OpenGL context could be made on display \"" +
-           std::string(DisplayString(display)) +
-           "\"; run Orvinta on the computer whose display it is, with an OpenGL driver "
-           "(over remote X, the X server must allow indirect GLX)";
+    return "orvinta: " +
+           WithValue(Translated("no OpenGL context could be made on display \"%s\"; run Orvinta "
+                                "on the computer whose display it is, with an OpenGL driver "
+                                "(over remote X, the X server must allow indirect GLX)"),
+                     DisplayString(display));
 }

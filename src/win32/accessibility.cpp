@@ -3,6 +3,7 @@
 #include "accessibility_providers.h"
 #include "layout.h"
 #include "ui_automation.h"
+#include "utf16.h"
 
 #include <commctrl.h>
 #include <oleauto.h>
@@ -374,11 +375,6 @@ LRESULT CALLBACK AnswerUiAutomation(HWND window, UINT message, WPARAM wParam, LP
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
-std::wstring Wide(const char* text)
-{
-    return std::wstring(text, text + std::char_traits<char>::length(text));
-}
-
 // "button7", "buttonChangeSign": the spoken name without its spaces.
 std::wstring AutomationId(const ButtonPlace& place)
 {
@@ -408,9 +404,9 @@ AccessibleWindow::AccessibleWindow(sf::WindowHandle window, const DeviceScale& s
         new Element(&tree, Element::Kind::Display, 0, L"", L"display", kDisplayPlace, -1));
     for (std::span<const ButtonPlace> group : kButtonGroups) {
         for (const ButtonPlace& place : group) {
-            tree.children.push_back(
-                new Element(&tree, Element::Kind::Button, static_cast<int>(tree.children.size()),
-                            Wide(place.SpokenName()), AutomationId(place), place.area, place.code));
+            tree.children.push_back(new Element(
+                &tree, Element::Kind::Button, static_cast<int>(tree.children.size()),
+                Utf16(place.SpokenNameTranslated()), AutomationId(place), place.area, place.code));
         }
     }
     SetWindowSubclass(window, AnswerUiAutomation, kSubclassId, reinterpret_cast<DWORD_PTR>(&tree));
@@ -436,7 +432,7 @@ AccessibleWindow::~AccessibleWindow()
 void AccessibleWindow::ShowDisplay(const std::string& shown)
 {
     Element& display = *myState->tree.Display();
-    const std::wstring name = Wide(shown.c_str());
+    const std::wstring name = Utf16(shown);
     if (name == display.Name()) {
         return;
     }

@@ -1,6 +1,8 @@
 #include "platform.h"
 
 #include "display_scale.h"
+#include "translation.h"
+#include "utf16.h"
 
 #include <windows.h>
 
@@ -58,7 +60,7 @@ std::optional<std::string> DisplayProblem()
 void ReportStartupProblem(const std::string& message)
 {
     // A GUI program has no console for standard error.
-    MessageBoxA(nullptr, message.c_str(), "Orvinta", MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, Utf16(message).c_str(), L"Orvinta", MB_OK | MB_ICONERROR);
 }
 
 // The manifest makes the program per-monitor DPI aware, so Windows reports
@@ -94,6 +96,25 @@ void OpenGlSetUpWatch::End() {}
 
 std::string OpenGlSetUpWatch::WhyNoContext() const
 {
-    return "orvinta: no OpenGL context could be made for the window; run Orvinta on a "
-           "display whose graphics driver offers OpenGL";
+    return std::string("orvinta: ") +
+           Translated("no OpenGL context could be made for the window; run Orvinta on a "
+                      "display whose graphics driver offers OpenGL");
+}
+
+std::vector<std::string> PreferredLanguages()
+{
+    ULONG count = 0, length = 0;
+    if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &length)) {
+        return {};
+    }
+    std::wstring names(length, L'\0');
+    if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names.data(), &length)) {
+        return {};
+    }
+    // The names follow each other, each ended by a NUL, the list by another.
+    std::vector<std::string> languages;
+    for (const wchar_t* name = names.c_str(); *name != L'\0'; name += wcslen(name) + 1) {
+        languages.emplace_back(name, name + wcslen(name));
+    }
+    return languages;
 }

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Writes the installer's own texts in every language of po/LINGUAS as NSIS
+# language strings, taken from the same translations as the program's: the
+# Start-menu shortcut's description is the desktop entry's comment.
+#   installer-strings.sh PO_DIR OUTPUT.nsh
+set -euo pipefail
+po_dir=$1
+output=$2
+description="Add, subtract, multiply and divide two numbers"
+
+# NSIS's names for the languages.
+declare -A nsis=([de]=GERMAN [es]=SPANISH [fr]=FRENCH [it]=ITALIAN [ja]=JAPANESE [nl]=DUTCH
+  [pl]=POLISH [pt_BR]=PORTUGUESEBR [ru]=RUSSIAN [uk]=UKRAINIAN [zh_CN]=SIMPCHINESE)
+
+# translation PO_FILE MSGID: the message's translation in the catalogue.
+translation() {
+  MSGID=$2 msgexec -i "$1" sh -c '[ "$MSGEXEC_MSGID" = "$MSGID" ] && cat; true'
+}
+
+{
+  echo "; Generated from $po_dir at build time; do not edit."
+  echo "LangString ShortcutDescription \${LANG_ENGLISH} \"$description\""
+  for language in $(grep -v '^#' "$po_dir/LINGUAS"); do
+    name=${nsis[$language]:?"no NSIS language for $language"}
+    text=$(translation "$po_dir/$language.po" "$description")
+    if [[ -z $text || $text == *'"'* ]]; then
+      echo "installer-strings.sh: $language has no usable translation of: $description" >&2
+      exit 1
+    fi
+    echo "LangString ShortcutDescription \${LANG_$name} \"$text\""
+  done
+} >"$output"

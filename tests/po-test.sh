@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The translations are complete and in step with the sources: every
+# catalogue of po/LINGUAS passes msgfmt's checks with every message
+# translated (none fuzzy, none missing, none left from texts the program no
+# longer has), and po/orvinta.pot is what po/make-pot.sh makes from today's
+# sources.
+#   po-test.sh SOURCE_DIR
+set -euo pipefail
+source_dir=$1
+workdir=$(mktemp -d)
+trap 'rm -rf "$workdir"' EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+"$source_dir/po/make-pot.sh" "$workdir/orvinta.pot"
+if ! diff -u "$source_dir/po/orvinta.pot" "$workdir/orvinta.pot" >"$workdir/pot.diff"; then
+  fail "po/orvinta.pot is not what the sources give; run po/make-pot.sh po/orvinta.pot:"
+  cat "$workdir/pot.diff" >&2
+fi
+template_count=$(msgattrib --no-wrap --no-obsolete "$workdir/orvinta.pot" | grep -c '^msgid "..*"$' || true)
+
+for language in $(grep -v '^#' "$source_dir/po/LINGUAS"); do
+  catalogue=$source_dir/po/$language.po
+  if ! statistics=$(msgfmt --check --statistics -o /dev/null "$catalogue" 2>&1); then
+    fail "$language: msgfmt --check: $statistics"
+    continue
+  fi
+  if [[ $statistics != "$template_count translated messages." ]]; then
+    fail "$language: $statistics (the template has $template_count)"
+  fi
+  # Every text of the template is in the catalogue, and nothing else is.
+  msgcmp --use-untranslated "$catalogue" "$workdir/orvinta.pot" 2>"$workdir/msgcmp" ||
+    fail "$language: $(cat "$workdir/msgcmp")"
+  extra=$(msgcomm --no-wrap --less-than=2 --unique "$catalogue" "$workdir/orvinta.pot" | grep -c '^msgid "..*"$' || true)
+  [[ $extra -eq 0 ]] || fail "$language has $extra messages the template lacks"
+  echo "$language: $statistics"
+done
+
+if [[ $failures -ne 0 ]]; then
+  exit 1
+fi
+echo "PASS: $(grep -vc '^#' "$source_dir/po/LINGUAS") catalogues, each with all $template_count messages"
