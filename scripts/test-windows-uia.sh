@@ -6,7 +6,8 @@
 # (tests/uia_client.cpp) and Wine 10 runs it beside the program in an Xvfb
 # of its own. The client lists the display and the 18 buttons, clicks
 # 12 + 3 = at the buttons' centres, reads "+15" from the display and must
-# receive LiveRegionChanged. Needs root.
+# receive LiveRegionChanged; then, with the Windows user's language German
+# and then French, reads the buttons' names in that language. Needs root.
 #   test-windows-uia.sh ORVINTA_EXE
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,5 +29,7 @@ run_in_root "$root" '
   apt-get install -y -q --no-install-recommends \
     g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth >/dev/null
   x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -static \
-    -o uia_client.exe tests/uia_client.cpp -luiautomationcore -lole32 -loleaut32 -luuid
-  tests/with-xvfb.sh tests/uia-client-session.sh orvinta.exe uia_client.exe'
+    -municode -o uia_client.exe tests/uia_client.cpp -luiautomationcore -lole32 -loleaut32 -luuid
+  for locale in "" de_DE.UTF-8 fr_FR.UTF-8; do
+    tests/with-xvfb.sh tests/uia-client-session.sh orvinta.exe uia_client.exe $locale
+  done'

@@ -2,10 +2,12 @@
 // running program's window, lists its elements (control types, names,
 // AutomationIds, rectangles inside the window), clicks 1 2 + 3 = at the
 // buttons' centres and reads the display's new name, and must receive the
-// display's LiveRegionChanged event. Built by a mingw-w64 whose headers
-// have the client interface (Debian 13's), and run under a Wine that has
-// the client (Wine 10); exits 0 when everything holds.
-//   uia_client.exe
+// display's LiveRegionChanged event. The names are the ones of the language
+// given (de or fr: the Windows user's language must be that one), English
+// by default. Built by a mingw-w64 whose headers have the client interface
+// (Debian 13's), and run under a Wine that has the client (Wine 10); exits
+// 0 when everything holds.
+//   uia_client.exe [de|fr]
 #include <windows.h>
 
 #include <ole2.h>
@@ -45,6 +47,27 @@ const Expected kElements[] = {
     {L"Clear", L"buttonClear", UIA_ButtonControlTypeId, {410, 150, 470, 300}},
     {L"Equals", L"buttonEquals", UIA_ButtonControlTypeId, {410, 330, 470, 480}},
 };
+
+// The named buttons' names in other languages: their indices, then the names.
+constexpr int kNamed[] = {10, 12, 13, 14, 15, 16, 17, 18};
+const wchar_t* const kGerman[] = {L"Vorzeichen wechseln", L"Komma",   L"Plus",  L"Minus", L"Mal",
+                                  L"Geteilt durch",       L"Löschen", L"Gleich"};
+const wchar_t* const kFrench[] = {L"Changer de signe", L"Virgule", L"Plus",    L"Moins",
+                                  L"Multiplier",       L"Diviser", L"Effacer", L"Égal"};
+
+// The name the element must have in the language.
+std::wstring ExpectedName(int index, const std::wstring& language)
+{
+    for (int i = 0; i < 8; ++i) {
+        if (kNamed[i] == index && language == L"de") {
+            return kGerman[i];
+        }
+        if (kNamed[i] == index && language == L"fr") {
+            return kFrench[i];
+        }
+    }
+    return kElements[index].name;
+}
 
 int gFailures = 0;
 
@@ -135,8 +158,9 @@ void Wait(DWORD milliseconds)
 
 } // namespace
 
-int main()
+int wmain(int argc, wchar_t** argv)
 {
+    const std::wstring language = argc > 1 ? argv[1] : L"en";
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     HWND window = nullptr;
     for (int i = 0; i < 300 && window == nullptr; ++i) {
@@ -182,7 +206,7 @@ int main()
         const std::wstring index = L"element " + std::to_wstring(i) + L": ";
         const std::wstring name = StringProperty(element, UIA_NamePropertyId);
         if (i > 0) {
-            Check(name == expected.name, index + L"name " + name);
+            Check(name == ExpectedName(i, language), index + L"name " + name);
         }
         const std::wstring id = StringProperty(element, UIA_AutomationIdPropertyId);
         Check(id == expected.automationId, index + L"AutomationId " + id);
@@ -228,8 +252,9 @@ int main()
     Check(shown == L"+15", L"the display's name after clicking 1 2 + 3 =: " + shown);
     Wait(1000);
     Check(liveRegions.count > 0, L"no LiveRegionChanged event");
-    std::wprintf(L"%ls: 19 elements, display %ls, %d LiveRegionChanged events\n",
-                 gFailures == 0 ? L"PASS" : L"FAILED", shown.c_str(), liveRegions.count.load());
+    std::wprintf(L"%ls: 19 elements named in %ls, display %ls, %d LiveRegionChanged events\n",
+                 gFailures == 0 ? L"PASS" : L"FAILED", language.c_str(), shown.c_str(),
+                 liveRegions.count.load());
     automation->RemoveAllEventHandlers();
     return gFailures == 0 ? 0 : 1;
 }

@@ -1,12 +1,26 @@
 #!/usr/bin/env bash
 # Installs Orvinta with its installer's silent mode into a throwaway Wine
 # prefix and checks the program, its readme and licences, the Start-menu
-# shortcut and the Add/Remove Programs entry; then uninstalls silently and
-# checks that all of them are gone.
-#   windows-installer-test.sh SETUP.exe VERSION
+# shortcut with its description in the user's language and the Add/Remove
+# Programs entry; then uninstalls silently and checks that all of them are
+# gone. With a locale, Wine runs in it, which makes its language the Windows
+# user's (German for de_DE.UTF-8).
+#   windows-installer-test.sh SETUP.exe VERSION [LOCALE]
 set -euo pipefail
 setup=$1
 version=$2
+description="Add, subtract, multiply and divide two numbers"
+if [[ -n ${3:-} ]]; then
+  export LC_ALL=$3
+  unset LANGUAGE
+  case $3 in
+  de_*) description="Zwei Zahlen addieren, subtrahieren, multiplizieren und dividieren" ;;
+  *)
+    echo "windows-installer-test.sh: no expected description for $3" >&2
+    exit 2
+    ;;
+  esac
+fi
 prefix=$(mktemp -d)
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
@@ -37,6 +51,29 @@ for file in orvinta.exe README.txt uninstall.exe licences/Orvinta-and-Liberation
   [[ -f "$install_dir/$file" ]] || fail "not installed: Program Files\\Orvinta\\$file"
 done
 [[ -f $shortcut ]] || fail "no Start-menu shortcut"
+# The shortcut's description: the Shell Link's NAME_STRING, the first string
+# after its header, item list and link information.
+shortcut_description() {
+  python3 - "$1" <<'PYTHON'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+flags = struct.unpack_from("<I", data, 20)[0]
+at = 76
+if flags & 0x1:
+    at += 2 + struct.unpack_from("<H", data, at)[0]
+if flags & 0x2:
+    at += struct.unpack_from("<I", data, at)[0]
+if flags & 0x4:
+    count = struct.unpack_from("<H", data, at)[0]
+    wide = flags & 0x80
+    text = data[at + 2:at + 2 + count * (2 if wide else 1)]
+    print(text.decode("utf-16-le" if wide else "latin-1"))
+PYTHON
+}
+if [[ -f $shortcut ]]; then
+  shown=$(shortcut_description "$shortcut")
+  [[ $shown == "$description" ]] || fail "the shortcut's description is '$shown'"
+fi
 registry_value() {
   "$wine" reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
 }
@@ -61,4 +98,4 @@ fi
 if [[ $failures -ne 0 ]]; then
   exit 1
 fi
-echo "PASS: silent install, then silent uninstall of $(basename "$setup")"
+echo "PASS: silent install (shortcut: $description), then silent uninstall of $(basename "$setup")"
