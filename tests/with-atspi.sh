@@ -9,24 +9,13 @@
 set -euo pipefail
 
 if [[ ${1:-} != --in-session ]]; then
-  config=$(mktemp)
-  trap 'rm -f "$config"' EXIT
-  cat >"$config" <<'CONF'
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+  . "$(dirname "$0")/private-session-bus.sh"
+  config=$(mktemp -d)
+  trap 'rm -rf "$config"' EXIT
+  mkdir "$config/services"
+  private_session_bus_config unix:tmpdir=/tmp "$config/services" >"$config/bus.conf"
   status=0
-  env -u NO_AT_BRIDGE dbus-run-session --config-file="$config" -- "$0" --in-session "$@" ||
+  env -u NO_AT_BRIDGE dbus-run-session --config-file="$config/bus.conf" -- "$0" --in-session "$@" ||
     status=$?
   exit "$status"
 fi

@@ -35,21 +35,8 @@ cp /usr/share/xdg-desktop-portal/portals/gtk.portal "$XDG_DESKTOP_PORTAL_DIR/"
 
 # A session bus whose only service folder is empty: what the test does not
 # start itself does not run.
-cat >"$workdir/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$XDG_RUNTIME_DIR/bus</listen>
-  <auth>EXTERNAL</auth>
-  <servicedir>$workdir/services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+. "$(dirname "$0")/private-session-bus.sh"
+private_session_bus_config "unix:path=$XDG_RUNTIME_DIR/bus" "$workdir/services" >"$workdir/bus.conf"
 
 started=()
 bus_pid=
