@@ -23,6 +23,13 @@ public:
     AccessibleWindow(const AccessibleWindow&) = delete;
     AccessibleWindow& operator=(const AccessibleWindow&) = delete;
 
+    // Describes the window to assistive technologies from now on, the
+    // display showing this. Called once the first frame is on the screen:
+    // where a screen reader's bus must be joined, the window does not wait
+    // for it to appear. Until then, changes of the focus are remembered and
+    // the display's are not needed.
+    void Start(const std::string& shown);
+
     // The display's new contents, the sign and the number or message as
     // shown, e.g. "+15"; announced to a screen reader once per change.
     void ShowDisplay(const std::string& shown);

@@ -115,6 +115,7 @@ void Calculator::Run()
     Sfml::EventReader events(myWindow,
                              [](sf::Keyboard::Key key) { return ButtonForKey(key).has_value(); });
     bool running = true;
+    bool shown = false;
     while (running) {
         // Only a press can change what the display shows.
         bool pressed = false;
@@ -158,6 +159,10 @@ void Calculator::Run()
         FollowContrast();
         DrawFrame();
         myWindow.display();
+        if (!shown) {
+            shown = true;
+            myAccessibility->Start(DisplayedText());
+        }
         sf::sleep(sf::seconds(0.0166f));
     }
 }

@@ -416,25 +416,32 @@ void ServeRequests()
 
 } // namespace
 
+// The window's tree exists once the bridge has started; until then the
+// window's focus is only noted.
 struct AccessibleWindow::State {
-    Tree tree;
+    sf::WindowHandle window;
+    const DeviceScale& scale;
+    bool focused = false;
+    std::unique_ptr<Tree> tree;
 };
 
 AccessibleWindow::AccessibleWindow(sf::WindowHandle window, const DeviceScale& scale)
+    : myState(new State{window, scale, false, nullptr})
 {
-    if (gTree != nullptr || !StartBridge()) {
-        return;
-    }
+}
+
+void AccessibleWindow::Start(const std::string& shown)
+{
     ::Display* connection = ProgramConnection();
-    if (connection == nullptr) {
+    if (myState->tree || gTree != nullptr || connection == nullptr || !StartBridge()) {
         return;
     }
-    myState.reset(new State{Tree(connection, window, scale)});
-    Tree& tree = myState->tree;
+    myState->tree = std::make_unique<Tree>(connection, myState->window, myState->scale);
+    Tree& tree = *myState->tree;
     tree.frame = MakeNode(orvinta_frame_get_type(), gApplication, &tree, 0, ATK_ROLE_FRAME,
                           "Orvinta", kWholeWindow);
-    tree.display = MakeNode(orvinta_display_get_type(), tree.frame, &tree, 0, ATK_ROLE_STATIC, "",
-                            kDisplayPlace);
+    tree.display = MakeNode(orvinta_display_get_type(), tree.frame, &tree, 0, ATK_ROLE_STATIC,
+                            shown.c_str(), kDisplayPlace);
     for (std::span<const ButtonPlace> group : kButtonGroups) {
         for (const ButtonPlace& place : group) {
             tree.buttons.push_back(MakeNode(orvinta_button_get_type(), tree.frame, &tree,
@@ -445,14 +452,17 @@ AccessibleWindow::AccessibleWindow(sf::WindowHandle window, const DeviceScale& s
     }
     gTree = &tree;
     g_signal_emit_by_name(gApplication, "children-changed::add", 0, tree.frame);
+    // The window may have had the focus since before the bridge started.
+    const bool focused = std::exchange(myState->focused, false);
+    SetFocused(focused);
 }
 
 AccessibleWindow::~AccessibleWindow()
 {
-    if (!myState) {
+    if (!myState->tree) {
         return;
     }
-    Tree& tree = myState->tree;
+    Tree& tree = *myState->tree;
     gTree = nullptr;
     g_signal_emit_by_name(gApplication, "children-changed::remove", 0, tree.frame);
     for (AtkObject* object : tree.buttons) {
@@ -467,18 +477,22 @@ AccessibleWindow::~AccessibleWindow()
 
 void AccessibleWindow::ShowDisplay(const std::string& shown)
 {
-    if (!myState || shown == atk_object_get_name(myState->tree.display)) {
+    if (!myState->tree || shown == atk_object_get_name(myState->tree->display)) {
         return;
     }
-    atk_object_set_name(myState->tree.display, shown.c_str());
+    atk_object_set_name(myState->tree->display, shown.c_str());
 }
 
 void AccessibleWindow::SetFocused(bool focused)
 {
-    if (!myState || focused == myState->tree.focused) {
+    if (!myState->tree) {
+        myState->focused = focused;
         return;
     }
-    Tree& tree = myState->tree;
+    Tree& tree = *myState->tree;
+    if (focused == tree.focused) {
+        return;
+    }
     tree.focused = focused;
     atk_object_notify_state_change(tree.frame, ATK_STATE_ACTIVE, focused);
     g_signal_emit_by_name(tree.frame, focused ? "activate" : "deactivate");
@@ -487,9 +501,9 @@ void AccessibleWindow::SetFocused(bool focused)
 
 std::vector<int> AccessibleWindow::TakePresses()
 {
-    if (!myState) {
+    if (!myState->tree) {
         return {};
     }
     ServeRequests();
-    return std::exchange(myState->tree.presses, {});
+    return std::exchange(myState->tree->presses, {});
 }

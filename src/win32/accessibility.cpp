@@ -429,6 +429,13 @@ AccessibleWindow::~AccessibleWindow()
     }
 }
 
+// The providers are only asked for once a client sends WM_GETOBJECT, so
+// they are ready from the start; the display is told what it shows.
+void AccessibleWindow::Start(const std::string& shown)
+{
+    ShowDisplay(shown);
+}
+
 void AccessibleWindow::ShowDisplay(const std::string& shown)
 {
     Element& display = *myState->tree.Display();
