@@ -3,7 +3,7 @@
 #include "embedded_catalogues.h"
 #include "platform.h"
 
-#include <cstring>
+#include <cstdint>
 #include <vector>
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
