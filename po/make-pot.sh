@@ -3,7 +3,8 @@
 # in the sources (marked with Translated or Translatable), the desktop
 # entry's GenericName, Comment and Keywords, and the AppStream metadata's
 # summary and description. The template holds no creation date, so the same
-# sources always give the same file.
+# sources always give the same file, and it names only the files texts come
+# from, not their lines, so that it changes only when the texts do.
 #   make-pot.sh OUTPUT.pot
 set -euo pipefail
 if [[ $# -ne 1 ]]; then
@@ -18,7 +19,7 @@ quiet() {
   "$@" 2> >(grep -v -e 'msgid-bugs-address' -e "Makevars' file" -e 'MSGID_BUGS_ADDRESS' \
     -e 'specify an --msgid-bugs-address' >&2)
 }
-common=(--from-code=UTF-8 --package-name=Orvinta --msgid-bugs-address= --no-wrap
+common=(--from-code=UTF-8 --package-name=Orvinta --msgid-bugs-address= --no-wrap --add-location=file
   --add-comments=TRANSLATORS: --sort-by-file)
 mapfile -t sources < <(find src -name '*.cpp' -o -name '*.h' | LC_ALL=C sort)
 quiet xgettext "${common[@]}" --language=C++ -k --keyword=Translated --keyword=Translatable \
