@@ -19,7 +19,8 @@ std::optional<std::string> DisplayProblem();
 // (SFML 2 sets OpenGL up as soon as one is made) until its context has been
 // made current. An X server that refuses the program an OpenGL context, as
 // X servers do with the indirect ones of remote X, would otherwise end the
-// program in Xlib's error report before it could say why.
+// program in Xlib's error report: the watch ends it with status 1 and one
+// line that says why.
 class OpenGlSetUpWatch {
 public:
     OpenGlSetUpWatch();
@@ -29,7 +30,8 @@ public:
 
     void End();
 
-    // Why the window got no OpenGL context, as a message for the user.
+    // Why the window got no OpenGL context where its making failed without
+    // a refusal, as a message for the user.
     std::string WhyNoContext() const;
 
 private:

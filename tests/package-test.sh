@@ -116,8 +116,9 @@ for language in $(grep -v '^#' "$source_dir/po/LINGUAS"); do
   for key in GenericName Comment Keywords; do
     grep -q "^$key\[$language\]=." "$desktop" || fail "the desktop entry has no $key[$language]"
   done
+  # gettext writes pt_BR as pt_BR or, from Debian 13 on, as pt-BR.
   for element in summary p; do
-    grep -q "<$element xml:lang=\"$language\">" "$metainfo" ||
+    grep -qE "<$element xml:lang=\"($language|${language/_/-})\">" "$metainfo" ||
       fail "the metadata has no $element in $language"
   done
 done

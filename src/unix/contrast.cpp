@@ -32,6 +32,11 @@ constexpr SettingKey kGnomeHighContrast{"org.gnome.desktop.a11y.interface", "hig
 // still changes the look.
 constexpr gint64 kFirstAnswerWaitMicroseconds = 500000;
 
+gboolean StopWaiting(gpointer)
+{
+    return G_SOURCE_REMOVE;
+}
+
 // Whether a setting's value asks for high contrast. The portal's Read wraps
 // the value in one more variant than ReadOne and the signal do.
 bool AsksForHighContrast(GVariant* value)
@@ -246,8 +251,7 @@ void ContrastSetting::Follow(sf::WindowHandle)
     for (gint64 now = g_get_monotonic_time(); !state.answered && now < deadline;
          now = g_get_monotonic_time()) {
         GSource* wake = g_timeout_source_new(static_cast<guint>((deadline - now + 999) / 1000));
-        g_source_set_callback(
-            wake, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+        g_source_set_callback(wake, StopWaiting, nullptr, nullptr);
         g_source_attach(wake, nullptr);
         g_main_context_iteration(nullptr, TRUE);
         g_source_destroy(wake);

@@ -15,18 +15,24 @@
 namespace {
 
 // GLX's major opcode on the program's connection's server, which is the
-// window's, and whether a GLX request failed while the watch was on.
+// window's, while the watch is on.
 int gGlxOpcode = 0;
-bool gGlxRequestFailed = false;
 XErrorHandler gHandlerBeforeWatch = nullptr;
 
-// A failed GLX request is noted and set aside; anything else goes on to the
-// handler that was in place, Xlib's own unless someone installed another.
-int NoteGlxFailure(Display* display, XErrorEvent* error)
+// A refused GLX request leaves SFML without a context it cannot go on
+// without (some releases crash on), so the program says why and ends here,
+// as Xlib's own handler would have ended it, with its report. Any other
+// error goes on to the handler that was in place.
+int EndOnRefusedGlx(Display* display, XErrorEvent* error)
 {
     if (gGlxOpcode != 0 && error->request_code == gGlxOpcode) {
-        gGlxRequestFailed = true;
-        return 0;
+        ReportStartupProblem(
+            "orvinta: " +
+            WithValue(Translated("no OpenGL context could be made on display \"%s\"; run "
+                                 "Orvinta on the computer whose display it is, with an OpenGL "
+                                 "driver (over remote X, the X server must allow indirect GLX)"),
+                      DisplayString(display)));
+        std::_Exit(EXIT_FAILURE);
     }
     return gHandlerBeforeWatch != nullptr ? gHandlerBeforeWatch(display, error) : 0;
 }
@@ -150,14 +156,13 @@ std::optional<double> TakeScaleChange()
 
 OpenGlSetUpWatch::OpenGlSetUpWatch()
 {
-    gGlxRequestFailed = false;
     int firstEvent = 0, firstError = 0;
     Display* display = ProgramConnection();
     if (display == nullptr ||
         !XQueryExtension(display, "GLX", &gGlxOpcode, &firstEvent, &firstError)) {
         gGlxOpcode = 0;
     }
-    gHandlerBeforeWatch = XSetErrorHandler(NoteGlxFailure);
+    gHandlerBeforeWatch = XSetErrorHandler(EndOnRefusedGlx);
     myWatching = true;
 }
 
@@ -176,15 +181,7 @@ void OpenGlSetUpWatch::End()
 
 std::string OpenGlSetUpWatch::WhyNoContext() const
 {
-    Display* display = ProgramConnection();
-    if (!gGlxRequestFailed || display == nullptr) {
-        return std::string("orvinta: ") +
-               Translated("no OpenGL context could be made for the window; run Orvinta on a "
-                          "display whose graphics driver offers OpenGL");
-    }
-    return "orvinta: " +
-           WithValue(Translated("no OpenGL context could be made on display \"%s\"; run Orvinta "
-                                "on the computer whose display it is, with an OpenGL driver "
-                                "(over remote X, the X server must allow indirect GLX)"),
-                     DisplayString(display));
+    return std::string("orvinta: ") +
+           Translated("no OpenGL context could be made for the window; run Orvinta on a "
+                      "display whose graphics driver offers OpenGL");
 }
