@@ -116,9 +116,14 @@ for language in $(grep -v '^#' "$source_dir/po/LINGUAS"); do
   for key in GenericName Comment Keywords; do
     grep -q "^$key\[$language\]=." "$desktop" || fail "the desktop entry has no $key[$language]"
   done
-  # gettext writes pt_BR as pt_BR or, from Debian 13 on, as pt-BR.
+  # From Debian 13 on, gettext writes a language with a region as BCP 47
+  # does: pt_BR as pt-BR, zh_CN as zh-Hans-CN.
+  tag=$language
+  if [[ $language == *_* ]]; then
+    tag="${language%_*}(-[A-Z][a-z]{3})?[-_]${language#*_}"
+  fi
   for element in summary p; do
-    grep -qE "<$element xml:lang=\"($language|${language/_/-})\">" "$metainfo" ||
+    grep -qE "<$element xml:lang=\"$tag\">" "$metainfo" ||
       fail "the metadata has no $element in $language"
   done
 done
