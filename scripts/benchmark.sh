@@ -3,9 +3,11 @@
 # for each system: start-up time, idle CPU and resident memory, each with its
 # ratio to the floor. On Linux, both at the normal scale and on a desktop at
 # 200 % (Xft.dpi 192, as xrdb sets it), each with no session bus (so no
-# screen-reader bridge) and again in an accessibility session (a D-Bus
-# session with the AT-SPI bus, as a desktop with a screen reader has), where
-# the bridge starts; the Windows build under Wine against the floor program
+# screen-reader bridge and no desktop settings), in an accessibility session
+# (a D-Bus session with the AT-SPI bus, as a desktop with a screen reader
+# has), where the bridge starts, and in a desktop-settings session (dconf and
+# the desktop portal, as GNOME has), where Orvinta listens for high contrast;
+# the Windows build under Wine against the floor program
 # built for Windows with the same libraries.
 #   benchmark.sh [linux] [windows]      (both by default)
 set -euo pipefail
@@ -32,15 +34,24 @@ for system in "${systems[@]}"; do
   echo
   if [[ $system == linux ]]; then
     sfml=$(dpkg-query -W -f='${Version}' libsfml-dev | sed 's/[+~].*//')
-    for session in "" accessibility; do
-      # The floor has no bridge; in an accessibility session Orvinta's starts.
-      # Peers are measured once, in the first run.
-      wrapper=()
-      label="no session bus"
-      if [[ -n $session ]]; then
+    for session in none accessibility desktop-settings; do
+      # The floor neither has a bridge nor follows the desktop's settings;
+      # Orvinta does both where the session offers them. Peers are measured
+      # once, in the first run.
+      case $session in
+      none)
+        wrapper=()
+        label="no session bus"
+        ;;
+      accessibility)
         wrapper=(tests/with-atspi.sh env PEERS=)
         label="accessibility session, screen-reader bridge on"
-      fi
+        ;;
+      desktop-settings)
+        wrapper=(tests/with-desktop-settings.sh env PEERS=)
+        label="desktop portal and dconf running, high contrast off"
+        ;;
+      esac
       echo "Linux, SFML $sfml, scale 1, $label"
       tests/with-xvfb.sh "${wrapper[@]}" bench/run-benchmark.sh build/orvinta \
         build/bench/orvinta_floor build/bench/orvinta_startup
