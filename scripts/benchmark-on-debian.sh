@@ -22,7 +22,7 @@ for suite in "$@"; do
   root=$(new_root "$suite")
   echo "== Debian $suite"
   status=0
-  run_in_root "$root" ./scripts/benchmark.sh linux || status=$?
+  run_in_root "$root" "./scripts/benchmark.sh linux" || status=$?
   remove_root "$root"
   [[ $status -eq 0 ]] || exit "$status"
 done
