@@ -7,8 +7,8 @@
 # (a D-Bus session with the AT-SPI bus, as a desktop with a screen reader
 # has), where the bridge starts, and in a desktop-settings session (dconf and
 # the desktop portal, as GNOME has), where Orvinta listens for high contrast;
-# the Windows build under Wine against the floor program
-# built for Windows with the same libraries.
+# the Windows build under Wine against the floor program built for Windows
+# with the same libraries.
 #   benchmark.sh [linux] [windows]      (both by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
