@@ -142,15 +142,21 @@ if [[ -n "$complaints" ]]; then
   echo "$complaints" >&2
 fi
 
-# Every check hardening-check makes must pass, with three exceptions the
+# Every check hardening-check makes must pass, with these exceptions the
 # platform imposes, each accepted by name only where it applies:
 # - control flow protection is marked on a program only when every object
 #   linked into it is marked, so it cannot be had where the C library's own
 #   start files (Scrt1.o) are not;
 # - branch protection (-mbranch-protection) exists on arm64 only;
 # - "only unprotected functions found": the program is built fortified, but
-#   every copy it makes (memcpy, memmove inside std::string) has a size the
-#   compiler cannot know, so no call could be replaced by a checked one.
+#   every copy and fill it makes (memcpy, memmove and, on some architectures'
+#   C library, memset, inside std::string and std::vector) has a size the
+#   compiler cannot know, so no call could be replaced by a checked one;
+# A check that reads "unknown" on another architecture's program is one this
+# machine cannot judge (hardening-check finds stack clash protection by x86
+# instructions in objdump's output, and objdump here cannot disassemble armhf
+# or riscv64 code at all): the report says so instead. On this machine's own
+# architecture the report is left as it is.
 hardening_options=()
 compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$workdir"/build/CMakeFiles/*/CMakeCXXCompiler.cmake)
 start_file_notes=$(readelf -n "$("$compiler" -print-file-name=Scrt1.o)")
@@ -162,16 +168,18 @@ if [[ $architecture != arm64 && $hardening_help == *--nobranchprotection* ]]; th
   hardening_options+=(--nobranchprotection)
 fi
 hardening=$(hardening-check "${hardening_options[@]}" --verbose "$root/usr/bin/orvinta" 2>&1) || {
-  unprotected=$(grep -E '^\s+unprotected:' <<<"$hardening" | awk '{ print $2 }' | sort -u | tr '\n' ' ')
+  unprotected=$(grep -E '^\s+unprotected:' <<<"$hardening" | awk '{ print $2 }' | sort -u)
   if grep -q 'Fortify Source functions: no, only unprotected functions found!' <<<"$hardening" &&
-    [[ $unprotected == "memcpy memmove " || $unprotected == "memcpy " || $unprotected == "memmove " ]]; then
+    [[ -n $unprotected && -z $(grep -vxE 'memcpy|memmove|memset' <<<"$unprotected") ]]; then
     hardening=$(hardening-check "${hardening_options[@]}" --nofortify "$root/usr/bin/orvinta" 2>&1) ||
       fail "hardening-check does not pass:"$'\n'"$hardening"
   else
     fail "hardening-check does not pass:"$'\n'"$hardening"
   fi
 }
-
+if [[ $architecture != "$(dpkg --print-architecture)" ]]; then
+  hardening=$(sed -E "s/: unknown, .*/: not applicable: cannot be judged in $architecture code on this machine/" <<<"$hardening")
+fi
 if [[ $failures -ne 0 ]]; then
   exit 1
 fi

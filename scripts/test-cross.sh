@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Cross-builds Orvinta for another Debian architecture and tests it under
+# qemu-user (scripts/cross-test.sh) in a fresh clean chroot of a Debian
+# suite, so this machine's own packages stay as they are. Needs root.
+#   test-cross.sh ARCH [SUITE]    ARCH: arm64 or armhf (Debian 12, bookworm,
+#                                 by default) or riscv64 (Debian 13, trixie)
+# Environment: as scripts/test-on-debian.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/lib/debian-chroot.sh
+. scripts/lib/cross-architecture.sh
+
+if [[ $# -lt 1 || $# -gt 2 ]]; then
+  echo "usage: test-cross.sh ARCH [SUITE]" >&2
+  exit 2
+fi
+architecture=$1
+cross_architecture "$architecture"
+suite=${2:-$cross_default_suite}
+require_root
+check_suite_name "$suite"
+logs=${ORVINTA_DEBIAN_LOGS:-/var/tmp/orvinta-debian-logs}
+mkdir -p "$logs"
+log=$logs/$suite-$architecture.log
+
+started=$(date +%s)
+if ! make_base "$suite" >"$logs/$suite-base.log" 2>&1; then
+  echo "$suite $architecture: the base could not be made, see $logs/$suite-base.log"
+  exit 1
+fi
+root=$(new_root "$suite")
+status=0
+run_in_root "$root" "./scripts/cross-test.sh $architecture" >"$log" 2>&1 || status=$?
+remove_root "$root"
+result=$([[ $status -eq 0 ]] && echo passed || echo failed)
+echo "$suite $architecture: $result in $(($(date +%s) - started)) s, log: $log"
+exit "$status"
