@@ -30,8 +30,17 @@ if [[ ${2:-} == --tests ]]; then
   target_packages+=(libgl1-mesa-dri libgtest-dev libxtst-dev libxcomposite-dev libxdamage-dev)
 fi
 
+wanted=("${host_packages[@]}" "${target_packages[@]/%/:$architecture}")
+missing=()
+for package in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ $status == "install ok installed" ]] || missing+=("$package")
+done
+if [[ ${#missing[@]} -eq 0 ]]; then
+  exit 0
+fi
+
 dpkg --add-architecture "$architecture"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
-apt-get install -y -q --no-install-recommends "${host_packages[@]}" \
-  "${target_packages[@]/%/:$architecture}"
+apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -4,13 +4,19 @@
 # time:
 #   orvinta-VERSION.tar.gz               the commit's source (git archive)
 #   orvinta_VERSION_ARCH.deb             the Debian package for this release
+#                                        and architecture, and cross-built in
+#                                        clean chroots for arm64 and armhf
+#                                        (Debian 12) and riscv64 (Debian 13)
 #   orvinta-VERSION-win64.zip            the Windows program and its licences
 #   orvinta-VERSION-win64-setup.exe      the Windows installer
 #   SHA256SUMS                           their checksums (sha256sum -c)
 # Every time written is SOURCE_DATE_EPOCH, by default the commit's time.
+# Needs root, for the chroots.
 #   ORVINTA_MAINTAINER="Name <address>" release.sh OUT_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/debian-chroot.sh
+. scripts/lib/cross-architecture.sh
 
 if [[ $# -ne 1 ]]; then
   echo "usage: ORVINTA_MAINTAINER=\"Name <address>\" release.sh OUT_DIR" >&2
@@ -27,6 +33,7 @@ if [[ -n $(git status --porcelain) ]]; then
   exit 1
 fi
 
+require_root
 out=$(realpath -m "$1")
 scripts/install-deps.sh --package --windows
 
@@ -52,6 +59,26 @@ cmake -S "$source_dir" -B "$work/build-linux" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$work/build-linux" -j "$jobs"
 (cd "$work/build-linux" && cpack -G DEB)
 cp "$work"/build-linux/orvinta_"$version"_*.deb "$out/"
+
+# The other architectures' packages, each from the same commit in a clean
+# chroot of the release it is for.
+logs=${ORVINTA_DEBIAN_LOGS:-/var/tmp/orvinta-debian-logs}
+mkdir -p "$logs"
+for architecture in $cross_architectures; do
+  cross_architecture "$architecture"
+  root=$(cross_root "$cross_default_suite" "$architecture" "$logs/$cross_default_suite-$architecture-packages.log") || {
+    echo "release: no $cross_default_suite system to build for $architecture in, see" \
+      "$logs/$cross_default_suite-$architecture-packages.log" >&2
+    exit 1
+  }
+  run_in_root "$root" "$(printf 'SOURCE_DATE_EPOCH=%q ORVINTA_MAINTAINER=%q ./scripts/cross-package.sh %q' \
+    "$SOURCE_DATE_EPOCH" "$ORVINTA_MAINTAINER" "$architecture")" || {
+    remove_root "$root"
+    exit 1
+  }
+  cp "$root/orvinta/build-$architecture/orvinta_${version}_$architecture.deb" "$out/"
+  remove_root "$root"
+done
 
 "$source_dir/scripts/build-windows.sh" "$work/build-windows"
 cp "$work/build-windows/orvinta-$version-win64.zip" \

@@ -24,11 +24,10 @@ mkdir -p "$logs"
 log=$logs/$suite-$architecture.log
 
 started=$(date +%s)
-if ! make_base "$suite" >"$logs/$suite-base.log" 2>&1; then
-  echo "$suite $architecture: the base could not be made, see $logs/$suite-base.log"
+root=$(cross_root "$suite" "$architecture" "$logs/$suite-$architecture-packages.log") || {
+  echo "$suite $architecture: no system to test in, see $logs/$suite-$architecture-packages.log"
   exit 1
-fi
-root=$(new_root "$suite")
+}
 status=0
 run_in_root "$root" "./scripts/cross-test.sh $architecture" >"$log" 2>&1 || status=$?
 remove_root "$root"

@@ -42,16 +42,45 @@ make_base() {
   mv "$base.new" "$base"
 }
 
-# new_root SUITE: prints the path of a fresh copy of the suite's base holding
-# the committed tree (uncommitted changes are not in it) in /orvinta.
+# new_root SUITE [PREPARED]: prints the path of a fresh copy of the suite's
+# base, or of its prepared root of that name (see prepare_root), holding the
+# committed tree (uncommitted changes are not in it) in /orvinta.
 new_root() {
   local suite=$1 root
   root=$(mktemp -d /var/tmp/orvinta-debian-root.XXXXXX)
-  tar -xf "$debian_cache/$suite.tar" -C "$root"
+  tar -xf "$debian_cache/$suite${2:+-$2}.tar" -C "$root"
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   mkdir "$root/orvinta"
   git archive HEAD | tar -xf - -C "$root/orvinta"
   echo "$root"
+}
+
+# prepare_root SUITE NAME COMMAND: makes $debian_cache/SUITE-NAME.tar, a copy
+# of the suite's base in which the shell command (an install script of the
+# tree's) has run, unless one is there that was made from the same base with
+# the same command and the same scripts/install-*.sh and scripts/lib/. So the
+# runs that need the same packages in a clean system install them once, and
+# a change to what is installed makes the copy anew.
+prepare_root() {
+  local suite=$1 name=$2 command=$3 prepared=$debian_cache/$1-$2.tar key root
+  key=$({
+    stat -c %Y "$debian_cache/$suite.tar"
+    echo "$command"
+    git ls-tree -r HEAD scripts/lib
+    git ls-tree HEAD scripts/ | grep '/install-'
+  } | sha256sum | cut -d' ' -f1)
+  if [[ -f $prepared && $(cat "$prepared.key" 2>/dev/null) == "$key" ]]; then
+    return 0
+  fi
+  root=$(new_root "$suite")
+  run_in_root "$root" "$command" || {
+    remove_root "$root"
+    return 1
+  }
+  tar -cf "$prepared.new" -C "$root" --exclude=./orvinta .
+  remove_root "$root"
+  mv "$prepared.new" "$prepared"
+  echo "$key" >"$prepared.key"
 }
 
 # run_in_root ROOT COMMAND: runs the shell command in /orvinta inside the
@@ -76,4 +105,17 @@ remove_root() {
   else
     rm -rf "$1"
   fi
+}
+
+# cross_root SUITE ARCH LOG: prints the path of a fresh root of the suite in
+# which cross-building for ARCH and testing it under qemu-user are installed
+# (kept as a prepared root for the next call); what making it printed goes to
+# LOG. Fails, printing nothing, when the base or the packages cannot be had.
+cross_root() {
+  local suite=$1 architecture=$2 log=$3
+  {
+    make_base "$suite" &&
+      prepare_root "$suite" "$architecture" "scripts/install-cross-deps.sh $architecture --tests"
+  } >"$log" 2>&1 || return 1
+  new_root "$suite" "$architecture"
 }
