@@ -5,8 +5,10 @@
 # 200 % (Xft.dpi 192, as xrdb sets it), each with no session bus (so no
 # screen-reader bridge and no desktop settings), in an accessibility session
 # (a D-Bus session with the AT-SPI bus, as a desktop with a screen reader
-# has), where the bridge starts, and in a desktop-settings session (dconf and
-# the desktop portal, as GNOME has), where Orvinta listens for high contrast;
+# has), where the bridge starts, in a desktop-settings session (dconf and
+# the desktop portal, as GNOME has), where Orvinta listens for high contrast,
+# and in an X desktop session (an XSETTINGS manager, as Xfce and MATE have),
+# where it follows the theme and the DPI;
 # the Windows build under Wine against the floor program built for Windows
 # with the same libraries.
 #   benchmark.sh [linux] [windows]      (both by default)
@@ -34,7 +36,7 @@ for system in "${systems[@]}"; do
   echo
   if [[ $system == linux ]]; then
     sfml=$(dpkg-query -W -f='${Version}' libsfml-dev | sed 's/[+~].*//')
-    for session in none accessibility desktop-settings; do
+    for session in none accessibility desktop-settings x-desktop; do
       # The floor neither has a bridge nor follows the desktop's settings;
       # Orvinta does both where the session offers them. Peers are measured
       # once, in the first run.
@@ -50,6 +52,11 @@ for system in "${systems[@]}"; do
       desktop-settings)
         wrapper=(tests/with-desktop-settings.sh env PEERS=)
         label="desktop portal and dconf running, high contrast off"
+        ;;
+      x-desktop)
+        # The theme alone: the resource database still sets the scale.
+        wrapper=(tests/with-xsettings-manager.sh 'Net/ThemeName "Adwaita"' env PEERS=)
+        label="XSETTINGS manager running, theme Adwaita"
         ;;
       esac
       echo "Linux, SFML $sfml, scale 1, $label"

@@ -20,7 +20,7 @@ for option in "$@"; do
       strace valgrind
       dbus at-spi2-core python3-pyatspi xdotool orca speech-dispatcher-espeak-ng dbus-x11
       xdg-desktop-portal xdg-desktop-portal-gtk dconf-service dconf-gsettings-backend
-      gsettings-desktop-schemas libglib2.0-bin
+      gsettings-desktop-schemas libglib2.0-bin xsettingsd python3-xlib
       clang-format
       dpkg-dev file desktop-file-utils appstream lintian devscripts man-db
     )

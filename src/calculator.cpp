@@ -53,6 +53,7 @@ Calculator::Calculator()
     }
     myLibraryMessages.PassOn();
     Sfml::SetIcon(myWindow, DrawIcon(64));
+    IntroduceWindow(Sfml::NativeHandle(myWindow));
     FollowScaleChanges(Sfml::NativeHandle(myWindow), myScale.factor);
     myContrast.Follow(Sfml::NativeHandle(myWindow));
     myLook = myContrast.Current();
@@ -161,6 +162,7 @@ void Calculator::Run()
         myWindow.display();
         if (!shown) {
             shown = true;
+            WindowShown();
             myAccessibility->Start(DisplayedText());
         }
         sf::sleep(sf::seconds(0.0166f));

@@ -8,10 +8,10 @@
 
 // The desktop's high-contrast setting and the look it asks for, followed
 // while the program runs. CMake builds one implementation: unix/contrast.cpp
-// (the desktop portal, or else GSettings, on the session bus) or
-// win32/contrast.cpp (SystemParametersInfo and the system colours). Where the
-// desktop says nothing, the look is the designed one, and nothing is started
-// to ask it.
+// (the desktop portal, or else GSettings, on the session bus, and the X
+// desktop's GTK theme) or win32/contrast.cpp (SystemParametersInfo and the
+// system colours). Where the desktop says nothing, the look is the designed
+// one, and nothing is started to ask it.
 class ContrastSetting {
 public:
     // Starts asking the desktop. Made before the window, so that the answer

@@ -52,10 +52,17 @@ void ReportStartupProblem(const std::string& message);
 double DesktopScale();
 
 // Starts following the window's scale where the system can change it while
-// the window is open (moved to a monitor of another scale, on Windows); the
-// window was opened at this scale.
+// the window is open (moved to a monitor of another scale on Windows, the
+// desktop's DPI setting changed on X11); the window was opened at this scale.
 void FollowScaleChanges(sf::WindowHandle window, double openedAt);
 
-// The window's new scale, once, after it has changed; the window has already
-// taken the size the system suggests for it.
+// The window's new scale, once, after it has changed.
 std::optional<double> TakeScaleChange();
+
+// Tells the window manager what it needs to know of the new window: which
+// process it belongs to, and which launch it completes.
+void IntroduceWindow(sf::WindowHandle window);
+
+// The window's first frame is on the screen: the launcher's feedback for the
+// launch that started the program ends.
+void WindowShown();

@@ -224,6 +224,20 @@ void X11Driver::SetResources(const std::string& resources)
     XSync(myDisplay, False);
 }
 
+bool X11Driver::WaitForSelectionOwner(const std::string& selection,
+                                      std::chrono::milliseconds timeout)
+{
+    const Atom atom = XInternAtom(myDisplay, selection.c_str(), False);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (XGetSelectionOwner(myDisplay, atom) == None) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 void X11Driver::Sync()
 {
     XSync(myDisplay, False);

@@ -54,6 +54,10 @@ public:
     // connect. E.g. "Xft.dpi:\t192\n", a desktop at 200 %.
     void SetResources(const std::string& resources);
 
+    // Waits until a client owns the selection, e.g. "_XSETTINGS_S0", the
+    // settings manager's; false on timeout.
+    bool WaitForSelectionOwner(const std::string& selection, std::chrono::milliseconds timeout);
+
     // Waits until the server has handled every request sent so far.
     void Sync();
 

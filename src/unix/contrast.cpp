@@ -1,16 +1,20 @@
 #include "contrast.h"
 
 #include "session_bus.h"
+#include "x_desktop_settings.h"
 
 #include <gio/gio.h>
 
 #include <cstring>
 
-// Desktops say whether the user wants high contrast through the desktop
-// portal's Settings interface on the session bus; GNOME's own switch is the
-// GSettings key that the portal passes on. Every answer comes as a D-Bus
+// Desktops say whether the user wants high contrast in one of two ways.
+// GNOME's switch is the GSettings key that the desktop portal's Settings
+// interface passes on, on the session bus; every answer comes as a D-Bus
 // reply or signal, dispatched from GLib's default main context, which the
-// frame loop iterates without blocking: nothing is polled.
+// frame loop iterates without blocking. Xfce, MATE, Cinnamon and LXDE make
+// the GTK theme a high-contrast one, which their settings managers publish
+// to every X program through XSETTINGS. Either asks for the high-contrast
+// look.
 
 namespace {
 
@@ -31,6 +35,15 @@ constexpr SettingKey kGnomeHighContrast{"org.gnome.desktop.a11y.interface", "hig
 // How long the first frame may wait for the desktop's answer; a later answer
 // still changes the look.
 constexpr gint64 kFirstAnswerWaitMicroseconds = 500000;
+
+// The high-contrast GTK themes: libadwaita decides on these two names, and
+// Debian's theme packages install no other (gnome-accessibility-themes has
+// HighContrast, mate-themes both, and its ContrastHigh desktop theme uses
+// the GTK theme HighContrast).
+bool IsHighContrastTheme(const std::optional<std::string>& name)
+{
+    return name == "HighContrast" || name == "HighContrastInverse";
+}
 
 gboolean StopWaiting(gpointer)
 {
@@ -94,12 +107,20 @@ struct ContrastSetting::State {
         g_object_unref(bus);
     }
 
-    void Note(bool on)
+    void Note(bool on) { highContrast = on; }
+
+    // Takes in the X desktop's theme, and whether the look asked for has
+    // changed since the last call.
+    bool TakeAsked()
     {
-        if (on != highContrast) {
-            highContrast = on;
-            changed = true;
+        if (XDesktopSettings* desktop = ProgramDesktopSettings()) {
+            desktop->Update();
+            themeHighContrast = IsHighContrastTheme(desktop->ThemeName());
         }
+        const bool asked = highContrast || themeHighContrast;
+        const bool changed = asked != shownHighContrast;
+        shownHighContrast = asked;
+        return changed;
     }
 
     void Ask(const char* method, const SettingKey& key, GAsyncReadyCallback answered)
@@ -212,8 +233,12 @@ struct ContrastSetting::State {
     const SettingKey* followed = nullptr;
     // The first answer has come, or none will.
     bool answered = false;
+    // What the portal or GSettings says.
     bool highContrast = false;
-    bool changed = false;
+    // What the X desktop's GTK theme says.
+    bool themeHighContrast = false;
+    // What the window is drawn in.
+    bool shownHighContrast = false;
 };
 
 ContrastSetting::ContrastSetting()
@@ -244,7 +269,9 @@ ContrastSetting::~ContrastSetting() = default;
 void ContrastSetting::Follow(sf::WindowHandle)
 {
     State& state = *myState;
+    // The window is laid out in the look it starts with.
     if (state.bus == nullptr) {
+        state.TakeAsked();
         return;
     }
     const gint64 deadline = g_get_monotonic_time() + kFirstAnswerWaitMicroseconds;
@@ -257,23 +284,19 @@ void ContrastSetting::Follow(sf::WindowHandle)
         g_source_destroy(wake);
         g_source_unref(wake);
     }
-    // The window is laid out in the look it starts with.
-    state.changed = false;
+    state.TakeAsked();
 }
 
 Look ContrastSetting::Current() const
 {
-    return myState->highContrast ? HighContrastLook() : DesignedLook();
+    return myState->shownHighContrast ? HighContrastLook() : DesignedLook();
 }
 
 bool ContrastSetting::TakeChange()
 {
-    if (myState->bus == nullptr) {
-        return false;
+    if (myState->bus != nullptr) {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
     }
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    const bool changed = myState->changed;
-    myState->changed = false;
-    return changed;
+    return myState->TakeAsked();
 }

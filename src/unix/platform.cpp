@@ -1,14 +1,19 @@
 #include "platform.h"
 
 #include "display_scale.h"
+#include "startup_notification.h"
 #include "translation.h"
 #include "x_connection.h"
+#include "x_desktop_settings.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+
+#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 
@@ -37,40 +42,24 @@ int EndOnRefusedGlx(Display* display, XErrorEvent* error)
     return gHandlerBeforeWatch != nullptr ? gHandlerBeforeWatch(display, error) : 0;
 }
 
-// The desktop's DPI setting, Xft.dpi in the X server's resource database, as
-// GTK and Qt read it; 0 where it is not set or not a number.
-double ResourceDpi(Display* display)
-{
-    const char* resources = XResourceManagerString(display);
-    if (resources == nullptr) {
-        return 0.0;
-    }
-    XrmInitialize();
-    const XrmDatabase database = XrmGetStringDatabase(resources);
-    char* type = nullptr;
-    XrmValue value{};
+// The scale the window is drawn at, and the DPI it was chosen for.
+struct FollowedScale {
+    bool following = false;
+    double factor = 1.0;
     double dpi = 0.0;
-    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
-        char* end = nullptr;
-        dpi = std::strtod(value.addr, &end);
-        while (end != value.addr && std::isspace(static_cast<unsigned char>(*end))) {
-            ++end;
-        }
-        if (end == value.addr || *end != '\0') {
-            dpi = 0.0;
-        }
-    }
-    XrmDestroyDatabase(database);
-    return dpi;
+};
+FollowedScale gScale;
+
+double ScaleOnScreen(Display* display, double dpi)
+{
+    const int screen = DefaultScreen(display);
+    return ScaleForDpi(dpi, DisplayWidth(display, screen), DisplayHeight(display, screen));
 }
+
+// The launch that started the program, while its startup feedback lasts.
+std::string gStartupId;
 
 } // namespace
-
-Display* ProgramConnection()
-{
-    static Display* const connection = XOpenDisplay(nullptr);
-    return connection;
-}
 
 std::optional<std::string> DisplayProblem()
 {
@@ -137,21 +126,84 @@ void ReportStartupProblem(const std::string& message)
 
 double DesktopScale()
 {
-    Display* display = ProgramConnection();
-    if (display == nullptr) {
+    XDesktopSettings* settings = ProgramDesktopSettings();
+    if (settings == nullptr) {
         return 1.0;
     }
-    const int screen = DefaultScreen(display);
-    return ScaleForDpi(ResourceDpi(display), DisplayWidth(display, screen),
-                       DisplayHeight(display, screen));
+    gScale.dpi = settings->Dpi();
+    return ScaleOnScreen(ProgramConnection(), gScale.dpi);
 }
 
-// An X window keeps the scale it opened at: X11 desktops set one for all.
-void FollowScaleChanges(sf::WindowHandle, double) {}
+void FollowScaleChanges(sf::WindowHandle, double openedAt)
+{
+    gScale.following = ProgramDesktopSettings() != nullptr;
+    gScale.factor = openedAt;
+}
 
+// X11 desktops change the DPI for every program at once, through XSETTINGS
+// or the resource database. A DPI that is not a positive number keeps the
+// scale the window has.
 std::optional<double> TakeScaleChange()
 {
-    return std::nullopt;
+    if (!gScale.following) {
+        return std::nullopt;
+    }
+    XDesktopSettings& settings = *ProgramDesktopSettings();
+    settings.Update();
+    const double dpi = settings.Dpi();
+    if (dpi == gScale.dpi || !std::isfinite(dpi) || dpi <= 0.0) {
+        return std::nullopt;
+    }
+    gScale.dpi = dpi;
+    const double factor = ScaleOnScreen(ProgramConnection(), dpi);
+    if (factor == gScale.factor) {
+        return std::nullopt;
+    }
+    gScale.factor = factor;
+    return factor;
+}
+
+// Window managers offer to end a window that stops answering by its process
+// (_NET_WM_PID, which counts on the host's name in WM_CLIENT_MACHINE), and
+// hand the window of a launch its focus by the launch's ID.
+void IntroduceWindow(sf::WindowHandle window)
+{
+    Display* display = ProgramConnection();
+    if (display == nullptr) {
+        return;
+    }
+    const XErrorTrap trap(display);
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+        char* names[] = {host};
+        XTextProperty machine{};
+        if (XStringListToTextProperty(names, 1, &machine) != 0) {
+            XSetWMClientMachine(display, window, &machine);
+            XFree(machine.value);
+        }
+    }
+    if (const char* id = std::getenv("DESKTOP_STARTUP_ID"); id != nullptr && *id != '\0') {
+        gStartupId = id;
+        XChangeProperty(display, window, XInternAtom(display, "_NET_STARTUP_ID", False),
+                        XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(gStartupId.data()),
+                        static_cast<int>(gStartupId.size()));
+    }
+}
+
+// The launch is complete once the window is on the screen; programs this
+// one might start are not part of it.
+void WindowShown()
+{
+    if (gStartupId.empty()) {
+        return;
+    }
+    BroadcastStartupMessage(ProgramConnection(), StartupCompleteMessage(gStartupId));
+    gStartupId.clear();
+    unsetenv("DESKTOP_STARTUP_ID");
 }
 
 OpenGlSetUpWatch::OpenGlSetUpWatch()

@@ -87,6 +87,12 @@ std::optional<double> TakeScaleChange()
     return std::exchange(gScaleChange, std::nullopt);
 }
 
+// Windows knows a window's process, and ends a launch's busy pointer itself
+// once the program shows a window or waits for input.
+void IntroduceWindow(sf::WindowHandle) {}
+
+void WindowShown() {}
+
 // Windows reports a failed context through the calls that make it; there is
 // nothing to watch.
 OpenGlSetUpWatch::OpenGlSetUpWatch() = default;
