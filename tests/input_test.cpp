@@ -16,11 +16,28 @@ TEST(KeyTable, MapsEveryListedKey)
         K key;
         int code;
     } rows[] = {
-        {K::Num0, 0},       {K::Num1, 1},     {K::Num2, 2},    {K::Num3, 3},    {K::Num4, 4},
-        {K::Num5, 5},       {K::Num6, 6},     {K::Num7, 7},    {K::Num8, 8},    {K::Num9, 9},
-        {K::Comma, 11},     {K::Period, 11},  {K::Equal, 244}, {K::Enter, 244}, {K::PageUp, 10},
-        {K::PageDown, 10},  {K::End, 10},     {K::Home, 10},   {K::Add, 240},   {K::Subtract, 241},
-        {K::Multiply, 242}, {K::Divide, 243},
+        {K::Num0, 0},
+        {K::Num1, 1},
+        {K::Num2, 2},
+        {K::Num3, 3},
+        {K::Num4, 4},
+        {K::Num5, 5},
+        {K::Num6, 6},
+        {K::Num7, 7},
+        {K::Num8, 8},
+        {K::Num9, 9},
+        {K::Comma, ButtonCode::Point},
+        {K::Period, ButtonCode::Point},
+        {K::Equal, ButtonCode::Equals},
+        {K::Enter, ButtonCode::Equals},
+        {K::PageUp, ButtonCode::ToggleSign},
+        {K::PageDown, ButtonCode::ToggleSign},
+        {K::End, ButtonCode::ToggleSign},
+        {K::Home, ButtonCode::ToggleSign},
+        {K::Add, ButtonCode::Add},
+        {K::Subtract, ButtonCode::Subtract},
+        {K::Multiply, ButtonCode::Multiply},
+        {K::Divide, ButtonCode::Divide},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.key));
@@ -54,10 +71,10 @@ struct Row {
 constexpr Column kColumns[] = {{50, 110}, {140, 200}, {230, 290}, {320, 380}};
 constexpr Row kRows[] = {{150, 210}, {240, 300}, {330, 390}, {420, 480}};
 constexpr int kGrid[4][4] = {
-    {7, 8, 9, 240},
-    {4, 5, 6, 241},
-    {1, 2, 3, 242},
-    {10, 0, 11, 243},
+    {7, 8, 9, ButtonCode::Add},
+    {4, 5, 6, ButtonCode::Subtract},
+    {1, 2, 3, ButtonCode::Multiply},
+    {ButtonCode::ToggleSign, 0, ButtonCode::Point, ButtonCode::Divide},
 };
 
 } // namespace
@@ -86,10 +103,12 @@ TEST(HitTable, TallCommandButtons)
 {
     for (const int x : {410, 440, 470}) {
         for (const int y : {150, 225, 300}) {
-            EXPECT_EQ(ButtonAt(x, y), std::optional<int>(245)) << "at " << x << ", " << y;
+            EXPECT_EQ(ButtonAt(x, y), std::optional<int>(ButtonCode::Clear))
+                << "at " << x << ", " << y;
         }
         for (const int y : {330, 405, 480}) {
-            EXPECT_EQ(ButtonAt(x, y), std::optional<int>(244)) << "at " << x << ", " << y;
+            EXPECT_EQ(ButtonAt(x, y), std::optional<int>(ButtonCode::Equals))
+                << "at " << x << ", " << y;
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "key_sequence.h"
 
+#include "button.h"
+
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -7,9 +9,24 @@
 std::vector<int> CodesFor(std::string_view presses)
 {
     static const std::map<std::string, int, std::less<>> codes{
-        {"0", 0},   {"1", 1},   {"2", 2},   {"3", 3},   {"4", 4},    {"5", 5},
-        {"6", 6},   {"7", 7},   {"8", 8},   {"9", 9},   {"+/-", 10}, {".", 11},
-        {"+", 240}, {"-", 241}, {"x", 242}, {"/", 243}, {"=", 244},  {"C", 245},
+        {"0", 0},
+        {"1", 1},
+        {"2", 2},
+        {"3", 3},
+        {"4", 4},
+        {"5", 5},
+        {"6", 6},
+        {"7", 7},
+        {"8", 8},
+        {"9", 9},
+        {"+/-", ButtonCode::ToggleSign},
+        {".", ButtonCode::Point},
+        {"+", ButtonCode::Add},
+        {"-", ButtonCode::Subtract},
+        {"x", ButtonCode::Multiply},
+        {"/", ButtonCode::Divide},
+        {"=", ButtonCode::Equals},
+        {"C", ButtonCode::Clear},
     };
     std::vector<int> result;
     std::size_t start = 0;

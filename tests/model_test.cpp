@@ -43,7 +43,7 @@ struct Model {
 
     void Press(int code)
     {
-        if (code == 245) { // C
+        if (code == ButtonCode::Clear) {
             NewEntry();
             secondStarted = false;
             locked = false;
@@ -63,21 +63,21 @@ struct Model {
                 entry += static_cast<char>('0' + code);
                 ++charCount;
             }
-        } else if (code == 11) {
+        } else if (code == ButtonCode::Point) {
             if (!hasPoint && charCount >= 1 && charCount < 15) {
                 entry += '.';
                 ++charCount;
                 hasPoint = true;
             }
-        } else if (code == 10) {
+        } else if (code == ButtonCode::ToggleSign) {
             signFactor = -signFactor;
             sign = signFactor < 0 ? "-" : "+";
-        } else if (code >= 240 && code <= 243) {
+        } else if (code >= ButtonCode::Add && code <= ButtonCode::Divide) {
             if (!secondStarted && charCount > 0) {
                 first = Value();
-                pending = "+-*/"[code - 240];
+                pending = "+-*/"[code - ButtonCode::Add];
             }
-        } else if (code == 244) {
+        } else if (code == ButtonCode::Equals) {
             Equals();
         }
     }
@@ -121,12 +121,14 @@ struct Model {
 // states get explored, and a share of codes that name no button.
 int RandomCode(std::mt19937& random)
 {
-    static const int buttons[] = {0, 1, 2,  3,  4,  5,   6,   7,   8,   9,  0,
-                                  1, 9, 10, 11, 11, 240, 241, 242, 243, 244};
+    using namespace ButtonCode;
+    static const int buttons[] = {0,     1,     2,   3,        4,        5,      6,
+                                  7,     8,     9,   0,        1,        9,      ToggleSign,
+                                  Point, Point, Add, Subtract, Multiply, Divide, Equals};
     static const int strays[] = {-1, -1000, 12, 13, 128, 239, 246, 254, 255, 256, 100000};
     const int roll = std::uniform_int_distribution<int>(0, 99)(random);
     if (roll < 4) {
-        return 245;
+        return ButtonCode::Clear;
     }
     if (roll < 10) {
         return strays[std::uniform_int_distribution<std::size_t>(0, std::size(strays) - 1)(random)];
