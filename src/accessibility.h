@@ -38,10 +38,11 @@ public:
     // the focus inside it, as the keys act on it.
     void SetFocused(bool focused);
 
-    // Answers the requests that arrived since the last call, and returns the
-    // button codes whose press an assistive technology asked for, oldest
-    // first. A press is only ever queued by the request, to be run by the
-    // frame loop like a click.
+    // The button codes whose press an assistive technology asked for since
+    // the last call, oldest first. A press is only ever queued by the
+    // request, to be run by the frame loop like a click; the requests
+    // themselves are answered as the desktop's messages are dispatched
+    // (DispatchDesktopMessages in platform.h).
     std::vector<int> TakePresses();
 
 private:

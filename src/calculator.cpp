@@ -11,6 +11,31 @@
 
 #include <string_view>
 
+namespace {
+
+// Where the window was made but no OpenGL context came with it, without the
+// X server refusing one (which the platform reports itself).
+std::string WhyNoContext()
+{
+    return Translated("no OpenGL context could be made for the window; run Orvinta on a display "
+                      "whose graphics driver offers OpenGL");
+}
+
+std::string DescribeLook(const Look& look)
+{
+    return std::string("look: ") + (look == DesignedLook() ? "designed" : "high contrast");
+}
+
+std::string DescribeScale(const DeviceScale& scale)
+{
+    const int side = scale.Pixels(kWindowSide);
+    std::ostringstream line;
+    line << "scale: " << scale.factor << ", the window " << side << " x " << side << " pixels";
+    return line.str();
+}
+
+} // namespace
+
 Calculator::Calculator()
     : myFontLoaded(Sfml::LoadFontFromMemory(myFont, kEmbeddedFont, kEmbeddedFontSize)),
       myScale{DesktopScale()},
@@ -30,16 +55,14 @@ Calculator::Calculator()
 {
     // A calculator that cannot show digits must not pretend to work.
     if (!myFontLoaded) {
-        ReportStartupProblem(std::string("orvinta: ") +
-                             Translated("the built-in font could not be loaded"));
+        ReportStartupProblem(Translated("the built-in font could not be loaded"));
         return;
     }
-    const auto side = static_cast<unsigned int>(myScale.Pixels(520));
+    const auto side = static_cast<unsigned int>(myScale.Pixels(kWindowSide));
     Sfml::OpenFixedWindow(myWindow, side, side, 32, "Orvinta", sf::ContextSettings{24, 8, 0});
     // Without a window the frame loop would never see a close event.
     if (!IsReady()) {
-        ReportStartupProblem(std::string("orvinta: ") +
-                             Translated("the window could not be opened"));
+        ReportStartupProblem(Translated("the window could not be opened"));
         return;
     }
     // Without an OpenGL context nothing can be drawn, and SFML would retry
@@ -48,7 +71,7 @@ Calculator::Calculator()
     myOpenGlSetUp.End();
     if (!drawable) {
         myWindow.close();
-        ReportStartupProblem(myOpenGlSetUp.WhyNoContext());
+        ReportStartupProblem(WhyNoContext());
         return;
     }
     myLibraryMessages.PassOn();
@@ -57,6 +80,8 @@ Calculator::Calculator()
     FollowScaleChanges(Sfml::NativeHandle(myWindow), myScale.factor);
     myContrast.Follow(Sfml::NativeHandle(myWindow));
     myLook = myContrast.Current();
+    LogDebug(DescribeScale(myScale));
+    LogDebug(DescribeLook(myLook));
     LayOut();
     myAccessibility.emplace(Sfml::NativeHandle(myWindow), myScale);
     myAccessibility->ShowDisplay(DisplayedText());
@@ -90,7 +115,8 @@ void Calculator::FollowScale()
         return;
     }
     myScale.factor = *factor;
-    const auto side = static_cast<float>(myScale.Pixels(520));
+    LogDebug(DescribeScale(myScale));
+    const auto side = static_cast<float>(myScale.Pixels(kWindowSide));
     myWindow.setSize({static_cast<unsigned int>(side), static_cast<unsigned int>(side)});
     myWindow.setView(sf::View({side / 2, side / 2}, {side, side}));
     LayOutAgain();
@@ -102,6 +128,7 @@ void Calculator::FollowContrast()
         return;
     }
     myLook = myContrast.Current();
+    LogDebug(DescribeLook(myLook));
     LayOutAgain();
 }
 
@@ -148,8 +175,10 @@ void Calculator::Run()
                 break;
             }
         }
-        // A screen reader's presses come after the window's own events,
-        // which happened first.
+        // What the desktop has said meanwhile: settings, and a screen
+        // reader's requests, whose presses come after the window's own
+        // events, which happened first.
+        DispatchDesktopMessages();
         for (const int code : myAccessibility->TakePresses()) {
             press(code);
         }

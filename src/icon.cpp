@@ -1,5 +1,6 @@
 #include "icon.h"
 
+#include "look.h"
 #include "sfml_adapter.h"
 
 #include <cmath>
@@ -12,10 +13,11 @@ struct IconRect {
     int top;
     int width;
     int height;
-    sf::Color fill;
+    const Look::Part& part;
 };
 
-// Fills the rectangle with a one-pixel black border, scaled from the grid.
+// Fills the rectangle in the part's colour with a one-pixel border in its
+// outline's, scaled from the grid.
 void PaintIconRect(sf::Image& icon, const IconRect& rect)
 {
     const unsigned int size = icon.getSize().x;
@@ -28,25 +30,26 @@ void PaintIconRect(sf::Image& icon, const IconRect& rect)
     for (unsigned int y = top; y < bottom; ++y) {
         for (unsigned int x = left; x < right; ++x) {
             const bool border = x == left || y == top || x + 1 == right || y + 1 == bottom;
-            Sfml::SetPixel(icon, x, y, border ? sf::Color(0, 0, 0, 255) : rect.fill);
+            Sfml::SetPixel(icon, x, y, border ? rect.part.outline : rect.part.fill);
         }
     }
 }
 
 } // namespace
 
+// The window in miniature, in its designed colours.
 sf::Image DrawIcon(unsigned int size)
 {
-    const sf::Color grey(100, 100, 100, 255), amber(200, 150, 0, 255), red(255, 50, 0, 255);
-    sf::Image icon = Sfml::MakeImage(size, size, sf::Color(50, 50, 250, 255));
-    PaintIconRect(icon, {6, 6, 52, 9, sf::Color(255, 255, 255, 255)});
+    const Look look = DesignedLook();
+    sf::Image icon = Sfml::MakeImage(size, size, look.background);
+    PaintIconRect(icon, {6, 6, 52, 9, look.display});
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 3; ++column) {
-            PaintIconRect(icon, {6 + 11 * column, 19 + 11 * row, 8, 8, grey});
+            PaintIconRect(icon, {6 + 11 * column, 19 + 11 * row, 8, 8, look.keypad});
         }
-        PaintIconRect(icon, {39, 19 + 11 * row, 8, 8, amber});
+        PaintIconRect(icon, {39, 19 + 11 * row, 8, 8, look.operators});
     }
-    PaintIconRect(icon, {50, 19, 8, 19, red});
-    PaintIconRect(icon, {50, 41, 8, 19, red});
+    PaintIconRect(icon, {50, 19, 8, 19, look.commands});
+    PaintIconRect(icon, {50, 41, 8, 19, look.commands});
     return icon;
 }

@@ -7,15 +7,11 @@
 
 namespace {
 
-// A rectangle given by its layout corner and size, in device pixels: both
-// corners are mapped, so its edges fall where the hit test puts them.
 void PlaceRectangle(sf::RectangleShape& shape, const DeviceScale& scale, const PanelPlace& place)
 {
-    const sf::Vector2f corner{static_cast<float>(scale.Pixels(place.left)),
-                              static_cast<float>(scale.Pixels(place.top))};
-    shape.setPosition(corner);
-    shape.setSize({scale.Pixels(place.left + place.width) - corner.x,
-                   scale.Pixels(place.top + place.height) - corner.y});
+    const PixelRect pixels = place.InPixels(scale);
+    shape.setPosition({static_cast<float>(pixels.left), static_cast<float>(pixels.top)});
+    shape.setSize({static_cast<float>(pixels.width), static_cast<float>(pixels.height)});
 }
 
 void AppendButton(std::vector<Button>& group, const ButtonPlace& place, const Look::Part& look,

@@ -10,6 +10,18 @@
 #include <optional>
 #include <span>
 
+// The window is a square this many pixels wide at the normal scale; every
+// place below is in these coordinates.
+constexpr int kWindowSide = 520;
+
+// A rectangle in device pixels.
+struct PixelRect {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
 // A rectangle of the layout, in its coordinates: the window at the normal
 // scale, origin at the top-left corner.
 struct PanelPlace {
@@ -17,6 +29,15 @@ struct PanelPlace {
     int top;
     int width;
     int height;
+
+    // Where it is drawn at this scale: both corners are mapped, so its edges
+    // fall where the hit test puts them.
+    PixelRect InPixels(const DeviceScale& scale) const
+    {
+        const int pixelLeft = scale.Pixels(left), pixelTop = scale.Pixels(top);
+        return {pixelLeft, pixelTop, scale.Pixels(left + width) - pixelLeft,
+                scale.Pixels(top + height) - pixelTop};
+    }
 
     // Both edges count: a click on the outline's far side still hits. The
     // point is in device pixels, the edges mapped as they are for drawing.
@@ -45,6 +66,9 @@ struct ButtonPlace {
         return spokenName != nullptr ? Translated(spokenName) : label;
     }
 };
+
+// The whole window.
+constexpr PanelPlace kWindowPlace{0, 0, kWindowSide, kWindowSide};
 
 // The display strip across the top.
 constexpr PanelPlace kDisplayPlace{50, 50, 420, 50};

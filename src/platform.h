@@ -30,10 +30,6 @@ public:
 
     void End();
 
-    // Why the window got no OpenGL context where its making failed without
-    // a refusal, as a message for the user.
-    std::string WhyNoContext() const;
-
 private:
     bool myWatching = false;
 };
@@ -43,9 +39,17 @@ private:
 // the C locale's messages, which are English.
 std::vector<std::string> PreferredLanguages();
 
-// Tells the user, in one line, why the program cannot start: on standard
-// error, or in a message box where a program has no console to write to.
+// Tells the user, in one sentence, why the program cannot start: on standard
+// error after the program's name, or alone in a message box titled
+// "Orvinta" where a program has no console to write to.
 void ReportStartupProblem(const std::string& message);
+
+// One line for whoever wants to know what the program chose where it had a
+// choice (which desktop setting it follows, the look, the scale, whether
+// screen readers can reach it), as each system expects such lines: GLib's
+// debug messages in the log domain "Orvinta", shown with
+// G_MESSAGES_DEBUG=Orvinta (or all), or OutputDebugString on Windows.
+void LogDebug(const std::string& line);
 
 // The scale the desktop asks programs to draw at (display_scale.h), asked
 // before the window opens: 1 where none is set.
@@ -58,6 +62,13 @@ void FollowScaleChanges(sf::WindowHandle window, double openedAt);
 
 // The window's new scale, once, after it has changed.
 std::optional<double> TakeScaleChange();
+
+// Dispatches what the desktop has sent since the last pass: on Linux, the
+// session bus's replies and signals and the screen readers' requests (GLib's
+// main context, within half a frame) and the X server's notices of changed
+// settings. Called once a pass by the frame loop; nothing on Windows, whose
+// messages reach the window's procedure as its events are read.
+void DispatchDesktopMessages();
 
 // Tells the window manager what it needs to know of the new window: which
 // process it belongs to, and which launch it completes.

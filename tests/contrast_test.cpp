@@ -131,18 +131,62 @@ protected:
                " pixels differ from the reference";
     }
 
+    // Closes the window and returns what the program wrote to standard
+    // error, less its own diagnostics where they were asked for.
+    std::string Close()
+    {
+        x.RequestClose(window);
+        window = 0;
+        EXPECT_EQ(orvinta->WaitForExit(10s), std::optional<int>(0)) << orvinta->Stderr();
+        std::istringstream said(orvinta->Stderr());
+        std::string complaints;
+        for (std::string line; std::getline(said, line);) {
+            if (line.find("Orvinta-DEBUG: ") != std::string::npos) {
+                diagnostics += line + '\n';
+            } else {
+                complaints += line + '\n';
+            }
+        }
+        return complaints;
+    }
+
     void TearDown() override
     {
         if (orvinta && window != 0) {
-            x.RequestClose(window);
-            EXPECT_EQ(orvinta->WaitForExit(10s), std::optional<int>(0)) << orvinta->Stderr();
             // A program that had to give up on a setting keeps quiet about it.
-            const std::string said = orvinta->Stderr();
+            const std::string said = Close();
             for (const char* word : {"GLib", "GLib-GIO", "dconf", "dbus", "D-Bus", "portal"}) {
                 EXPECT_EQ(said.find(word), std::string::npos) << said;
             }
         }
         SetHighContrast(false);
+    }
+
+    // With G_MESSAGES_DEBUG=Orvinta, the program says which setting it
+    // follows, that screen readers can reach it, its scale, and each look it
+    // takes, in order.
+    void DiagnosticsSayWhatIsFollowed(std::vector<std::string> environment,
+                                      const std::string& source)
+    {
+        environment.push_back("G_MESSAGES_DEBUG=Orvinta");
+        ASSERT_NO_FATAL_FAILURE(SetHighContrast(true));
+        ASSERT_NO_FATAL_FAILURE(Start(environment));
+        const sf::Image highContrast = ReferenceWindow("+", "", 1.0, kHighContrastPalette);
+        ASSERT_TRUE(Shows(highContrast)) << Difference(highContrast);
+        ASSERT_NO_FATAL_FAILURE(SetHighContrast(false));
+        const sf::Image designed = ReferenceWindow("+", "");
+        ASSERT_TRUE(Shows(designed)) << Difference(designed);
+        Close();
+        for (const std::string& line :
+             {"high contrast: following " + source, std::string("screen readers: "),
+              std::string("scale: 1, the window 520 x 520 pixels")}) {
+            EXPECT_NE(diagnostics.find(line), std::string::npos) << line << " in:\n" << diagnostics;
+        }
+        const std::size_t high = diagnostics.find("look: high contrast\n");
+        const std::size_t designedLine = diagnostics.find("look: designed\n");
+        EXPECT_NE(high, std::string::npos) << diagnostics;
+        EXPECT_NE(designedLine, std::string::npos) << diagnostics;
+        EXPECT_LT(high, designedLine) << diagnostics;
     }
 
     // Switching the desktop's high contrast on and off while the program
@@ -201,6 +245,7 @@ protected:
     X11Driver x;
     std::optional<ChildProcess> orvinta;
     XWindow window = 0;
+    std::string diagnostics;
 };
 
 class PortalSession : public DesktopContrast {};
@@ -220,6 +265,20 @@ TEST_F(PortalSession, TheLookFollowsTheDesktopsSwitchLive)
 TEST_F(GSettingsSession, TheLookFollowsTheDesktopsSwitchLive)
 {
     FollowsTheSwitchLive({});
+}
+
+TEST_F(PortalSession, DiagnosticsSayWhatIsFollowed)
+{
+    // Debian 12's portal has no contrast setting and passes GNOME's on.
+    DiagnosticsSayWhatIsFollowed({kNoSchemas}, "");
+    EXPECT_TRUE(diagnostics.find("following the desktop portal's") != std::string::npos ||
+                diagnostics.find("following GNOME's") != std::string::npos)
+        << diagnostics;
+}
+
+TEST_F(GSettingsSession, DiagnosticsSayWhatIsFollowed)
+{
+    DiagnosticsSayWhatIsFollowed({}, "GSettings' org.gnome.desktop.a11y.interface high-contrast");
 }
 
 // With no session bus to be reached, the program asks nothing and starts

@@ -83,6 +83,17 @@ def find_window(connection, title, seconds):
     return None
 
 
+def wait_for_property(window, atom, kind, seconds):
+    """The window's property, once it is set: the program sets its own
+    right after its window is made, which may be after it is mapped."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = window.get_full_property(atom, kind)
+        if value is not None or time.monotonic() > deadline:
+            return value
+        time.sleep(0.05)
+
+
 def close(connection, window, program):
     protocols = connection.intern_atom("WM_PROTOCOLS")
     delete = connection.intern_atom("WM_DELETE_WINDOW")
@@ -111,10 +122,10 @@ def launch(binary, startup_id):
         check(window is not None, "a window titled Orvinta appears")
         if window is None:
             return
-        pid = window.get_full_property(connection.intern_atom("_NET_WM_PID"), Xatom.CARDINAL)
+        pid = wait_for_property(window, connection.intern_atom("_NET_WM_PID"), Xatom.CARDINAL, 30)
         check(pid is not None and list(pid.value) == [program.pid],
               f"_NET_WM_PID is the program's {program.pid}, not {pid and list(pid.value)}")
-        machine = window.get_full_property(Xatom.WM_CLIENT_MACHINE, Xatom.STRING)
+        machine = wait_for_property(window, Xatom.WM_CLIENT_MACHINE, Xatom.STRING, 30)
         check(machine is not None and machine.value.decode() == socket.gethostname(),
               f"WM_CLIENT_MACHINE names this host, not {machine and machine.value}")
         expected = f'remove: ID="{startup_id}"' if startup_id and " " in startup_id \

@@ -1,17 +1,20 @@
 #include "contrast.h"
 
+#include "glib_pump.h"
+#include "platform.h"
 #include "session_bus.h"
 #include "x_desktop_settings.h"
 
 #include <gio/gio.h>
 
 #include <cstring>
+#include <string>
 
 // Desktops say whether the user wants high contrast in one of two ways.
 // GNOME's switch is the GSettings key that the desktop portal's Settings
 // interface passes on, on the session bus; every answer comes as a D-Bus
 // reply or signal, dispatched from GLib's default main context, which the
-// frame loop iterates without blocking. Xfce, MATE, Cinnamon and LXDE make
+// frame loop runs once a pass (glib_pump.h). Xfce, MATE, Cinnamon and LXDE make
 // the GTK theme a high-contrast one, which their settings managers publish
 // to every X program through XSETTINGS. Either asks for the high-contrast
 // look.
@@ -26,11 +29,17 @@ constexpr const char* kPortalSettings = "org.freedesktop.portal.Settings";
 struct SettingKey {
     const char* nameSpace;
     const char* name;
+    // How the diagnostics name it.
+    const char* source;
 };
 // 1 asks for higher contrast (portal 1.18 and later, GNOME's and GTK's backends).
-constexpr SettingKey kAppearanceContrast{"org.freedesktop.appearance", "contrast"};
+constexpr SettingKey kAppearanceContrast{
+    "org.freedesktop.appearance", "contrast",
+    "the desktop portal's org.freedesktop.appearance contrast"};
 // GNOME's own switch, a boolean; older portals pass it on as it is.
-constexpr SettingKey kGnomeHighContrast{"org.gnome.desktop.a11y.interface", "high-contrast"};
+constexpr SettingKey kGnomeHighContrast{
+    "org.gnome.desktop.a11y.interface", "high-contrast",
+    "GNOME's org.gnome.desktop.a11y.interface high-contrast through the desktop portal"};
 
 // How long the first frame may wait for the desktop's answer; a later answer
 // still changes the look.
@@ -43,11 +52,6 @@ constexpr gint64 kFirstAnswerWaitMicroseconds = 500000;
 bool IsHighContrastTheme(const std::optional<std::string>& name)
 {
     return name == "HighContrast" || name == "HighContrastInverse";
-}
-
-gboolean StopWaiting(gpointer)
-{
-    return G_SOURCE_REMOVE;
 }
 
 // Whether a setting's value asks for high contrast. The portal's Read wraps
@@ -113,8 +117,7 @@ struct ContrastSetting::State {
     // changed since the last call.
     bool TakeAsked()
     {
-        if (XDesktopSettings* desktop = ProgramDesktopSettings()) {
-            desktop->Update();
+        if (const XDesktopSettings* desktop = ProgramDesktopSettings()) {
             themeHighContrast = IsHighContrastTheme(desktop->ThemeName());
         }
         const bool asked = highContrast || themeHighContrast;
@@ -147,14 +150,18 @@ struct ContrastSetting::State {
         State& state = *static_cast<State*>(data);
         if (reply != nullptr) {
             GVariant* value = g_variant_get_child_value(reply, 0);
+            LogDebug(std::string("high contrast: following ") + asked.source);
             state.followed = &asked;
             state.Note(AsksForHighContrast(value));
             state.answered = true;
             g_variant_unref(value);
             g_variant_unref(reply);
         } else if (PortalAnswered(error)) {
+            LogDebug(std::string("high contrast: the desktop portal has no ") + asked.nameSpace +
+                     " " + asked.name + " (" + error->message + ")");
             next(state);
         } else {
+            LogDebug(std::string("high contrast: no desktop portal (") + error->message + ")");
             state.FollowGSettings();
         }
         if (error != nullptr) {
@@ -179,8 +186,10 @@ struct ContrastSetting::State {
     // A portal without either setting (KDE's has none): nothing to follow.
     static void GnomeKeyAnswered(GObject* connection, GAsyncResult* result, gpointer data)
     {
-        Answer(connection, result, data, kGnomeHighContrast,
-               [](State& state) { state.answered = true; });
+        Answer(connection, result, data, kGnomeHighContrast, [](State& state) {
+            LogDebug("high contrast: the desktop portal has no setting to follow");
+            state.answered = true;
+        });
     }
 
     static void SettingChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*,
@@ -210,9 +219,13 @@ struct ContrastSetting::State {
                 ? g_settings_schema_source_lookup(schemas, kGnomeHighContrast.nameSpace, TRUE)
                 : nullptr;
         if (schema == nullptr) {
+            LogDebug(std::string("high contrast: no GSettings schema ") +
+                     kGnomeHighContrast.nameSpace + "; nothing to follow on the session bus");
             return;
         }
         if (g_settings_schema_has_key(schema, kGnomeHighContrast.name)) {
+            LogDebug(std::string("high contrast: following GSettings' ") +
+                     kGnomeHighContrast.nameSpace + " " + kGnomeHighContrast.name);
             settings = g_settings_new_full(schema, nullptr, nullptr);
             g_signal_connect(settings, "changed::high-contrast", G_CALLBACK(GSettingChanged), this);
             Note(g_settings_get_boolean(settings, kGnomeHighContrast.name) != FALSE);
@@ -244,11 +257,20 @@ struct ContrastSetting::State {
 ContrastSetting::ContrastSetting()
     : myState(new State)
 {
+    if (ProgramDesktopSettings() != nullptr) {
+        LogDebug("high contrast: following the X settings manager's GTK theme, where one runs");
+    }
     if (!SessionBusReachable()) {
+        LogDebug("high contrast: no session bus to reach; the desktop portal and GSettings are "
+                 "not asked");
         return;
     }
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (bus == nullptr) {
+        LogDebug(std::string("high contrast: the session bus cannot be joined (") + error->message +
+                 ")");
+        g_error_free(error);
         return;
     }
     // A desktop session's bus may end before the program does; the program
@@ -274,15 +296,10 @@ void ContrastSetting::Follow(sf::WindowHandle)
         state.TakeAsked();
         return;
     }
-    const gint64 deadline = g_get_monotonic_time() + kFirstAnswerWaitMicroseconds;
-    for (gint64 now = g_get_monotonic_time(); !state.answered && now < deadline;
-         now = g_get_monotonic_time()) {
-        GSource* wake = g_timeout_source_new(static_cast<guint>((deadline - now + 999) / 1000));
-        g_source_set_callback(wake, StopWaiting, nullptr, nullptr);
-        g_source_attach(wake, nullptr);
-        g_main_context_iteration(nullptr, TRUE);
-        g_source_destroy(wake);
-        g_source_unref(wake);
+    PumpMainContextUntil([](const void* data) { return static_cast<const State*>(data)->answered; },
+                         &state, g_get_monotonic_time() + kFirstAnswerWaitMicroseconds);
+    if (!state.answered) {
+        LogDebug("high contrast: no answer from the session bus yet; the window starts without it");
     }
     state.TakeAsked();
 }
@@ -294,9 +311,5 @@ Look ContrastSetting::Current() const
 
 bool ContrastSetting::TakeChange()
 {
-    if (myState->bus != nullptr) {
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-    }
     return myState->TakeAsked();
 }

@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include "display_scale.h"
+#include "glib_pump.h"
 #include "startup_notification.h"
 #include "translation.h"
 #include "x_connection.h"
@@ -9,7 +10,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <glib.h>
 
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +21,8 @@
 #include <iostream>
 
 namespace {
+
+constexpr const char* kLogDomain = "Orvinta";
 
 // GLX's major opcode on the program's connection's server, which is the
 // window's, while the watch is on.
@@ -32,7 +37,6 @@ int EndOnRefusedGlx(Display* display, XErrorEvent* error)
 {
     if (gGlxOpcode != 0 && error->request_code == gGlxOpcode) {
         ReportStartupProblem(
-            "orvinta: " +
             WithValue(Translated("no OpenGL context could be made on display \"%s\"; run "
                                  "Orvinta on the computer whose display it is, with an OpenGL "
                                  "driver (over remote X, the X server must allow indirect GLX)"),
@@ -67,21 +71,20 @@ std::optional<std::string> DisplayProblem()
     if (display == nullptr) {
         // The name Xlib itself used: DISPLAY, or empty when it is unset.
         const std::string name = XDisplayName(nullptr);
-        return std::string("orvinta: ") +
-               (name.empty() ? Translated("cannot open an X display: DISPLAY is not set; DISPLAY "
-                                          "must name a running X server (under Wayland, "
-                                          "XWayland's)")
-                             : WithValue(Translated("cannot open the X display \"%s\"; DISPLAY "
-                                                    "must name a running X server (under "
-                                                    "Wayland, XWayland's)"),
-                                         name));
+        return name.empty() ? Translated("cannot open an X display: DISPLAY is not set; DISPLAY "
+                                         "must name a running X server (under Wayland, "
+                                         "XWayland's)")
+                            : WithValue(Translated("cannot open the X display \"%s\"; DISPLAY "
+                                                   "must name a running X server (under "
+                                                   "Wayland, XWayland's)"),
+                                        name);
     }
     int opcode = 0, firstEvent = 0, firstError = 0;
     if (!XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError)) {
-        return "orvinta: " + WithValue(Translated("the X server of display \"%s\" has no OpenGL "
-                                                  "(GLX) support; run Orvinta on a display that "
-                                                  "offers GLX"),
-                                       DisplayString(display));
+        return WithValue(Translated("the X server of display \"%s\" has no OpenGL "
+                                    "(GLX) support; run Orvinta on a display that "
+                                    "offers GLX"),
+                         DisplayString(display));
     }
     return std::nullopt;
 }
@@ -119,9 +122,18 @@ std::vector<std::string> PreferredLanguages()
     return languages;
 }
 
+// As command-line programs do, the line names the program it comes from.
 void ReportStartupProblem(const std::string& message)
 {
-    std::cerr << message << '\n';
+    std::cerr << "orvinta: " << message << '\n';
+}
+
+void LogDebug(const std::string& line)
+{
+    // Standard output is not the place for a windowed program's diagnostics.
+    static const bool onStandardError = (g_log_writer_default_set_use_stderr(TRUE), true);
+    static_cast<void>(onStandardError);
+    g_log(kLogDomain, G_LOG_LEVEL_DEBUG, "%s", line.c_str());
 }
 
 double DesktopScale()
@@ -148,9 +160,7 @@ std::optional<double> TakeScaleChange()
     if (!gScale.following) {
         return std::nullopt;
     }
-    XDesktopSettings& settings = *ProgramDesktopSettings();
-    settings.Update();
-    const double dpi = settings.Dpi();
+    const double dpi = ProgramDesktopSettings()->Dpi();
     if (dpi == gScale.dpi || !std::isfinite(dpi) || dpi <= 0.0) {
         return std::nullopt;
     }
@@ -161,6 +171,14 @@ std::optional<double> TakeScaleChange()
     }
     gScale.factor = factor;
     return factor;
+}
+
+void DispatchDesktopMessages()
+{
+    PumpMainContext();
+    if (XDesktopSettings* settings = ProgramDesktopSettings()) {
+        settings->Update();
+    }
 }
 
 // Window managers offer to end a window that stops answering by its process
@@ -176,9 +194,9 @@ void IntroduceWindow(sf::WindowHandle window)
     const unsigned long pid = static_cast<unsigned long>(getpid());
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) == 0) {
-        char* names[] = {host};
+    utsname host{};
+    if (uname(&host) == 0) {
+        char* names[] = {host.nodename};
         XTextProperty machine{};
         if (XStringListToTextProperty(names, 1, &machine) != 0) {
             XSetWMClientMachine(display, window, &machine);
@@ -229,11 +247,4 @@ void OpenGlSetUpWatch::End()
         XSetErrorHandler(gHandlerBeforeWatch);
         myWatching = false;
     }
-}
-
-std::string OpenGlSetUpWatch::WhyNoContext() const
-{
-    return std::string("orvinta: ") +
-           Translated("no OpenGL context could be made for the window; run Orvinta on a "
-                      "display whose graphics driver offers OpenGL");
 }

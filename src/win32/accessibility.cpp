@@ -1,11 +1,12 @@
 #include "accessibility.h"
 
 #include "accessibility_providers.h"
-#include "layout.h"
+#include "accessible_tree.h"
+#include "platform.h"
 #include "ui_automation.h"
 #include "utf16.h"
+#include "window_subclasses.h"
 
-#include <commctrl.h>
 #include <oleauto.h>
 
 #include <span>
@@ -21,8 +22,6 @@
 // messages.
 
 namespace {
-
-constexpr UINT_PTR kSubclassId = 1;
 
 struct Tree;
 
@@ -309,12 +308,11 @@ HRESULT Element::get_BoundingRectangle(UiaRect* rectangle)
     }
     POINT origin{0, 0};
     ClientToScreen(myTree->window, &origin);
-    const DeviceScale& scale = myTree->scale;
-    const int left = scale.Pixels(myPlace.left), top = scale.Pixels(myPlace.top);
-    rectangle->left = origin.x + left;
-    rectangle->top = origin.y + top;
-    rectangle->width = scale.Pixels(myPlace.left + myPlace.width) - left;
-    rectangle->height = scale.Pixels(myPlace.top + myPlace.height) - top;
+    const PixelRect pixels = myPlace.InPixels(myTree->scale);
+    rectangle->left = origin.x + pixels.left;
+    rectangle->top = origin.y + pixels.top;
+    rectangle->width = pixels.width;
+    rectangle->height = pixels.height;
     return S_OK;
 }
 
@@ -368,9 +366,18 @@ HRESULT Element::Invoke()
 LRESULT CALLBACK AnswerUiAutomation(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                     UINT_PTR, DWORD_PTR data)
 {
-    if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == Uia::kRootObjectId) {
-        auto* tree = reinterpret_cast<Tree*>(data);
-        return UiaReturnRawElementProvider(window, wParam, lParam, tree->root);
+    switch (message) {
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(lParam) == Uia::kRootObjectId) {
+            auto* tree = reinterpret_cast<Tree*>(data);
+            return UiaReturnRawElementProvider(window, wParam, lParam, tree->root);
+        }
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(window, AnswerUiAutomation, kAnswerUiAutomationSubclass);
+        break;
+    default:
+        break;
     }
     return DefSubclassProc(window, message, wParam, lParam);
 }
@@ -399,23 +406,25 @@ AccessibleWindow::AccessibleWindow(sf::WindowHandle window, const DeviceScale& s
 {
     myState->comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     Tree& tree = myState->tree;
-    tree.root = new Element(&tree, Element::Kind::Root, -1, L"Orvinta", L"", {0, 0, 520, 520}, -1);
-    tree.children.push_back(
-        new Element(&tree, Element::Kind::Display, 0, L"", L"display", kDisplayPlace, -1));
-    for (std::span<const ButtonPlace> group : kButtonGroups) {
-        for (const ButtonPlace& place : group) {
-            tree.children.push_back(new Element(
-                &tree, Element::Kind::Button, static_cast<int>(tree.children.size()),
-                Utf16(place.SpokenNameTranslated()), AutomationId(place), place.area, place.code));
-        }
-    }
-    SetWindowSubclass(window, AnswerUiAutomation, kSubclassId, reinterpret_cast<DWORD_PTR>(&tree));
+    tree.root = new Element(&tree, Element::Kind::Root, -1, L"Orvinta", L"", kWindowPlace, -1);
+    VisitAccessibleChildren([&tree](const PanelPlace& place, const ButtonPlace* button) {
+        const int index = static_cast<int>(tree.children.size());
+        tree.children.push_back(
+            button == nullptr
+                ? new Element(&tree, Element::Kind::Display, index, L"", L"display", place, -1)
+                : new Element(&tree, Element::Kind::Button, index,
+                              Utf16(button->SpokenNameTranslated()), AutomationId(*button), place,
+                              button->code));
+    });
+    SetWindowSubclass(window, AnswerUiAutomation, kAnswerUiAutomationSubclass,
+                      reinterpret_cast<DWORD_PTR>(&tree));
+    LogDebug("screen readers: the UI Automation provider answers the window's WM_GETOBJECT");
 }
 
 AccessibleWindow::~AccessibleWindow()
 {
     Tree& tree = myState->tree;
-    RemoveWindowSubclass(tree.window, AnswerUiAutomation, kSubclassId);
+    RemoveWindowSubclass(tree.window, AnswerUiAutomation, kAnswerUiAutomationSubclass);
     // Tells UI Automation the providers are gone with the window.
     UiaReturnRawElementProvider(tree.window, 0, 0, nullptr);
     for (Element* child : tree.children) {

@@ -1,11 +1,8 @@
 #include "contrast.h"
 
+#include "platform.h"
 #include "system_colours.h"
-
-#include <windows.h>
-
-// After windows.h, whose types it uses.
-#include <commctrl.h>
+#include "window_subclasses.h"
 
 // Windows says whether a contrast theme is on through SystemParametersInfo,
 // and every program is to draw in the theme's system colours while it is.
@@ -13,8 +10,6 @@
 // the switch, WM_SYSCOLORCHANGE for the colours.
 
 namespace {
-
-constexpr UINT_PTR kSubclassId = 2;
 
 bool HighContrastOn()
 {
@@ -72,9 +67,22 @@ struct ContrastSetting::State {
     static LRESULT CALLBACK FollowSystemColours(HWND window, UINT message, WPARAM wParam,
                                                 LPARAM lParam, UINT_PTR, DWORD_PTR data)
     {
-        if (message == WM_SYSCOLORCHANGE ||
-            (message == WM_SETTINGCHANGE && wParam == SPI_SETHIGHCONTRAST)) {
-            reinterpret_cast<State*>(data)->AskAgain();
+        State& state = *reinterpret_cast<State*>(data);
+        switch (message) {
+        case WM_SETTINGCHANGE:
+            if (wParam == SPI_SETHIGHCONTRAST) {
+                state.AskAgain();
+            }
+            break;
+        case WM_SYSCOLORCHANGE:
+            state.AskAgain();
+            break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(window, FollowSystemColours, kFollowContrastSubclass);
+            state.window = nullptr;
+            break;
+        default:
+            break;
         }
         return DefSubclassProc(window, message, wParam, lParam);
     }
@@ -88,14 +96,16 @@ ContrastSetting::ContrastSetting()
 ContrastSetting::~ContrastSetting()
 {
     if (myState->window != nullptr) {
-        RemoveWindowSubclass(myState->window, State::FollowSystemColours, kSubclassId);
+        RemoveWindowSubclass(myState->window, State::FollowSystemColours, kFollowContrastSubclass);
     }
 }
 
 void ContrastSetting::Follow(sf::WindowHandle window)
 {
+    LogDebug("high contrast: following SystemParametersInfo's SPI_GETHIGHCONTRAST and the "
+             "system colours");
     myState->window = window;
-    SetWindowSubclass(window, State::FollowSystemColours, kSubclassId,
+    SetWindowSubclass(window, State::FollowSystemColours, kFollowContrastSubclass,
                       reinterpret_cast<DWORD_PTR>(myState.get()));
     // The theme may have changed while the window was being made.
     myState->AskAgain();

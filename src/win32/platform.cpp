@@ -3,6 +3,7 @@
 #include "display_scale.h"
 #include "translation.h"
 #include "utf16.h"
+#include "window_subclasses.h"
 
 #include <windows.h>
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-WNDPROC gLibraryWindowProcedure = nullptr;
 double gScale = 1.0;
 std::optional<double> gScaleChange;
 
@@ -33,12 +33,13 @@ void NoteScale(double scale)
     }
 }
 
-// Sees the window's messages before SFML does: moved to a monitor of
-// another scale, the window takes the size and place Windows suggests, and
-// the frame loop lays it out again at the new scale.
-LRESULT CALLBACK FollowDpi(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+// Moved to a monitor of another scale, the window takes the size and place
+// Windows suggests, and the frame loop lays it out again at the new scale.
+LRESULT CALLBACK FollowDpi(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                           DWORD_PTR)
 {
-    if (message == WM_DPICHANGED) {
+    switch (message) {
+    case WM_DPICHANGED: {
         const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
         SetWindowPos(window, nullptr, suggested.left, suggested.top,
                      suggested.right - suggested.left, suggested.bottom - suggested.top,
@@ -46,7 +47,13 @@ LRESULT CALLBACK FollowDpi(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         NoteScale(ScaleOnMonitorOf(window, HIWORD(wParam)));
         return 0;
     }
-    return CallWindowProcW(gLibraryWindowProcedure, window, message, wParam, lParam);
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(window, FollowDpi, kFollowScaleSubclass);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
 }
 
 } // namespace
@@ -59,8 +66,15 @@ std::optional<std::string> DisplayProblem()
 
 void ReportStartupProblem(const std::string& message)
 {
-    // A GUI program has no console for standard error.
+    // A GUI program has no console for standard error; the box's title names
+    // the program.
     MessageBoxW(nullptr, Utf16(message).c_str(), L"Orvinta", MB_OK | MB_ICONERROR);
+}
+
+// What a debugger, or DebugView, shows of the program.
+void LogDebug(const std::string& line)
+{
+    OutputDebugStringW(Utf16("Orvinta: " + line + "\n").c_str());
 }
 
 // The manifest makes the program per-monitor DPI aware, so Windows reports
@@ -74,8 +88,7 @@ double DesktopScale()
 void FollowScaleChanges(sf::WindowHandle window, double openedAt)
 {
     gScale = openedAt;
-    gLibraryWindowProcedure = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FollowDpi)));
+    SetWindowSubclass(window, FollowDpi, kFollowScaleSubclass, 0);
     // A window placed on another monitor than the primary one starts there.
     if (const UINT dpi = GetDpiForWindow(window)) {
         NoteScale(ScaleOnMonitorOf(window, dpi));
@@ -86,6 +99,8 @@ std::optional<double> TakeScaleChange()
 {
     return std::exchange(gScaleChange, std::nullopt);
 }
+
+void DispatchDesktopMessages() {}
 
 // Windows knows a window's process, and ends a launch's busy pointer itself
 // once the program shows a window or waits for input.
@@ -99,13 +114,6 @@ OpenGlSetUpWatch::OpenGlSetUpWatch() = default;
 OpenGlSetUpWatch::~OpenGlSetUpWatch() = default;
 
 void OpenGlSetUpWatch::End() {}
-
-std::string OpenGlSetUpWatch::WhyNoContext() const
-{
-    return std::string("orvinta: ") +
-           Translated("no OpenGL context could be made for the window; run Orvinta on a "
-                      "display whose graphics driver offers OpenGL");
-}
 
 std::vector<std::string> PreferredLanguages()
 {
