@@ -74,17 +74,19 @@ if [[ -f $shortcut ]]; then
   shown=$(shortcut_description "$shortcut")
   [[ $shown == "$description" ]] || fail "the shortcut's description is '$shown'"
 fi
-registry_value() {
-  "$wine" reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
+# The entry is read once, whole, and every value is checked in that copy,
+# so that what a failure prints is what was checked.
+entry=$("$wine" reg query "$key" 2>/dev/null | tr -d '\r') || fail "no Add/Remove Programs entry"
+check_value() {
+  local value
+  value=$(awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }' <<<"$entry")
+  [[ $value == "$2" ]] || fail "$1 is '$value'"
 }
-[[ $(registry_value DisplayName) == Orvinta ]] || fail "DisplayName is '$(registry_value DisplayName)'"
-[[ $(registry_value DisplayVersion) == "$version" ]] ||
-  fail "DisplayVersion is '$(registry_value DisplayVersion)'"
-[[ $(registry_value Publisher) == Orvinta ]] || fail "Publisher is '$(registry_value Publisher)'"
-[[ $(registry_value DisplayIcon) == 'C:\Program Files\Orvinta\orvinta.exe' ]] ||
-  fail "DisplayIcon is '$(registry_value DisplayIcon)'"
-[[ $(registry_value UninstallString) == '"C:\Program Files\Orvinta\uninstall.exe"' ]] ||
-  fail "UninstallString is '$(registry_value UninstallString)'"
+check_value DisplayName Orvinta
+check_value DisplayVersion "$version"
+check_value Publisher Orvinta
+check_value DisplayIcon 'C:\Program Files\Orvinta\orvinta.exe'
+check_value UninstallString '"C:\Program Files\Orvinta\uninstall.exe"'
 
 "$wine" "$install_dir/uninstall.exe" /S
 "$wineserver" -w
