@@ -122,23 +122,6 @@ void SetPixel(sf::Image& image, unsigned int x, unsigned int y, sf::Color colour
     image.setPixel({x, y}, colour);
 }
 
-void CopyImage(sf::Image& target, const sf::Image& source, unsigned int x, unsigned int y,
-               const sf::IntRect& sourceRect)
-{
-    // A rectangle that does not fit is clipped; nothing else can fail.
-    static_cast<void>(target.copy(source, {x, y}, sourceRect));
-}
-
-bool ResizeTexture(sf::Texture& texture, unsigned int width, unsigned int height)
-{
-    return texture.resize({width, height});
-}
-
-bool ResizeRenderTexture(sf::RenderTexture& target, unsigned int width, unsigned int height)
-{
-    return target.resize({width, height});
-}
-
 std::optional<InputEvent> EventReader::Poll()
 {
     const std::optional<sf::Event> event = myWindow.pollEvent();
@@ -222,22 +205,6 @@ sf::Color PixelAt(const sf::Image& image, unsigned int x, unsigned int y)
 void SetPixel(sf::Image& image, unsigned int x, unsigned int y, sf::Color colour)
 {
     image.setPixel(x, y, colour);
-}
-
-void CopyImage(sf::Image& target, const sf::Image& source, unsigned int x, unsigned int y,
-               const sf::IntRect& sourceRect)
-{
-    target.copy(source, x, y, sourceRect);
-}
-
-bool ResizeTexture(sf::Texture& texture, unsigned int width, unsigned int height)
-{
-    return texture.create(width, height);
-}
-
-bool ResizeRenderTexture(sf::RenderTexture& target, unsigned int width, unsigned int height)
-{
-    return target.create(width, height);
 }
 
 #if SFML_VERSION_MINOR >= 6

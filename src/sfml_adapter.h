@@ -8,10 +8,8 @@
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Rect.hpp>
-#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Text.hpp>
-#include <SFML/Graphics/Texture.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
 #include <cstddef>
@@ -45,12 +43,6 @@ sf::Vector2i Size(const sf::IntRect& rect);
 sf::Image MakeImage(unsigned int width, unsigned int height, sf::Color fill = sf::Color::Black);
 sf::Color PixelAt(const sf::Image& image, unsigned int x, unsigned int y);
 void SetPixel(sf::Image& image, unsigned int x, unsigned int y, sf::Color colour);
-// Copies the source's rectangle into the target, its top-left corner at (x, y).
-void CopyImage(sf::Image& target, const sf::Image& source, unsigned int x, unsigned int y,
-               const sf::IntRect& sourceRect);
-
-bool ResizeTexture(sf::Texture& texture, unsigned int width, unsigned int height);
-bool ResizeRenderTexture(sf::RenderTexture& target, unsigned int width, unsigned int height);
 
 // The input the frame loop listens to, in one form for every release.
 struct InputEvent {

@@ -4,6 +4,7 @@
 #include "key_sequence.h"
 #include "layout.h"
 #include "sfml_adapter.h"
+#include "sfml_test_adapter.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Texture.hpp>
@@ -89,7 +90,7 @@ private:
     {
         sf::Texture texture;
         const sf::Vector2u size = calculator.myWindow.getSize();
-        if (!Sfml::ResizeTexture(texture, size.x, size.y)) {
+        if (!SfmlTest::ResizeTexture(texture, size.x, size.y)) {
             return {};
         }
         texture.update(calculator.myWindow);

@@ -3,6 +3,7 @@
 #include "embedded_font.h"
 #include "layout.h"
 #include "sfml_adapter.h"
+#include "sfml_test_adapter.h"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -122,7 +123,7 @@ sf::Image ReferenceWindow(const std::string& sign, const std::string& number, do
 {
     const auto side = static_cast<unsigned int>(At(520, scale));
     sf::RenderTexture target;
-    if (!Sfml::ResizeRenderTexture(target, side, side)) {
+    if (!SfmlTest::ResizeRenderTexture(target, side, side)) {
         throw std::runtime_error("cannot create an off-screen render target");
     }
     target.clear(palette.background);
@@ -175,7 +176,7 @@ sf::Image DisplayStripOf(const sf::Image& window, double scale)
                             static_cast<int>(At(106, scale)) - top};
     sf::Image strip =
         Sfml::MakeImage(static_cast<unsigned int>(size.x), static_cast<unsigned int>(size.y));
-    Sfml::CopyImage(strip, window, 0, 0, sf::IntRect({left, top}, size));
+    SfmlTest::CopyImage(strip, window, 0, 0, sf::IntRect({left, top}, size));
     return strip;
 }
 
