@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Measures Orvinta against the floor program on the current X display and
-# prints a table of each figure with its ratio to the floor.
-#   run-benchmark.sh ORVINTA FLOOR STARTUP_PROBE
+# Measures Orvinta against the floor programs on the current X display and
+# prints a table of each figure with its ratio to the box floor (one box and
+# one text) and to the picture floor (Orvinta's own picture drawn the
+# cheapest way).
+#   run-benchmark.sh ORVINTA FLOOR STARTUP_PROBE PICTURE_FLOOR
 # Start-up: median of STARTS runs of exec to the first frame with the display
 # box painted (for the peers xcalc and galculator, where installed: to the
 # first paint of their window). Idle CPU: median of ROUNDS rounds of CPU seconds per second
@@ -19,6 +21,7 @@ set -euo pipefail
 orvinta=$1
 floor=$2
 probe=$3
+picture_floor=$4
 starts=${STARTS:-11}
 rounds=${ROUNDS:-5}
 warmup=${WARMUP_SECONDS:-4}
@@ -78,8 +81,8 @@ idle_round() {
 }
 
 declare -A startup cpu rss
-programs=(floor orvinta)
-declare -A command=([floor]=$floor [orvinta]=$orvinta)
+programs=(floor picture_floor orvinta)
+declare -A command=([floor]=$floor [picture_floor]=$picture_floor [orvinta]=$orvinta)
 
 for name in "${programs[@]}"; do startup[$name]=""; cpu[$name]=""; rss[$name]=""; done
 
@@ -123,6 +126,10 @@ for name in "${programs[@]}"; do
     "$(awk -v k="${rss_median[$name]}" 'BEGIN { print k / 1024 }')" \
     "$(ratio "${rss_median[$name]}" "${rss_median[floor]}")"
 done
+printf '| orvinta against the picture floor | | %s | | %s | | %s |\n' \
+  "$(ratio "${startup_median[orvinta]}" "${startup_median[picture_floor]}")" \
+  "$(ratio "${cpu_median[orvinta]}" "${cpu_median[picture_floor]}")" \
+  "$(ratio "${rss_median[orvinta]}" "${rss_median[picture_floor]}")"
 for peer in "${peers[@]}"; do
   times=""
   for ((i = 0; i < starts; ++i)); do
@@ -139,4 +146,4 @@ for peer in "${peers[@]}"; do
 done
 echo
 echo "medians of $starts starts and $rounds idle rounds of ${idle} s after ${warmup} s;" \
-  "goals: first frame <= 1.10, idle CPU <= 1.5, resident memory <= 1.10 times the floor"
+  "goal: first frame and idle CPU <= 1.05 times the picture floor"

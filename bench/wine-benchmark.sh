@@ -3,7 +3,7 @@
 # the current X display, as run-benchmark.sh measures the Linux build: both
 # run in one Wine prefix made beforehand, with Wine's server kept running
 # between them, and the server's CPU time counts as the program's.
-#   wine-benchmark.sh ORVINTA.exe FLOOR.exe STARTUP_PROBE
+#   wine-benchmark.sh ORVINTA.exe FLOOR.exe STARTUP_PROBE PICTURE_FLOOR.exe
 set -euo pipefail
 bench=$(dirname "$0")
 probe=$3
@@ -25,7 +25,8 @@ server=$!
 
 # run-benchmark.sh starts each program by one path. Each program's first
 # start in a prefix also sets the prefix up for it, so it is not measured.
-declare -A programs=([orvinta]=$(realpath "$1") [floor]=$(realpath "$2"))
+declare -A programs=([orvinta]=$(realpath "$1") [floor]=$(realpath "$2")
+  [picture_floor]=$(realpath "$4"))
 for name in "${!programs[@]}"; do
   printf '#!/bin/sh\nexec /usr/lib/wine/wine64 "%s"\n' "${programs[$name]}" >"$work/$name"
   chmod +x "$work/$name"
@@ -33,4 +34,5 @@ for name in "${!programs[@]}"; do
 done
 
 /usr/lib/wine/wine64 --version
-SERVER_PID=$server PEERS="" "$bench/run-benchmark.sh" "$work/orvinta" "$work/floor" "$probe"
+SERVER_PID=$server PEERS="" "$bench/run-benchmark.sh" "$work/orvinta" "$work/floor" "$probe" \
+  "$work/picture_floor"

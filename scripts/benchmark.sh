@@ -29,7 +29,8 @@ done
 
 scripts/install-deps.sh --tests
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=ON >/dev/null
-cmake --build build --target orvinta orvinta_floor orvinta_startup -j "$(nproc)" >/dev/null
+cmake --build build --target orvinta orvinta_floor orvinta_picture_floor orvinta_startup \
+  -j "$(nproc)" >/dev/null
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(uname -m)," \
   "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 for system in "${systems[@]}"; do
@@ -61,18 +62,19 @@ for system in "${systems[@]}"; do
       esac
       echo "Linux, SFML $sfml, scale 1, $label"
       tests/with-xvfb.sh "${wrapper[@]}" bench/run-benchmark.sh build/orvinta \
-        build/bench/orvinta_floor build/bench/orvinta_startup
+        build/bench/orvinta_floor build/bench/orvinta_startup build/bench/orvinta_picture_floor
       echo
       echo "Linux, SFML $sfml, scale 2 (Xft.dpi 192), $label"
       tests/with-xvfb.sh "${wrapper[@]}" bash -c 'echo "Xft.dpi: 192" | xrdb -nocpp -load - &&
         SCALE=2 PEERS="" exec bench/run-benchmark.sh "$@"' scale2 build/orvinta \
-        build/bench/orvinta_floor build/bench/orvinta_startup
+        build/bench/orvinta_floor build/bench/orvinta_startup build/bench/orvinta_picture_floor
       echo
     done
   else
     ORVINTA_BUILD_TESTS=ON scripts/build-windows.sh build-windows >/dev/null
     echo "Windows x64 under Wine"
     tests/with-xvfb.sh bench/wine-benchmark.sh build-windows/orvinta.exe \
-      build-windows/bench/orvinta_floor.exe build/bench/orvinta_startup
+      build-windows/bench/orvinta_floor.exe build/bench/orvinta_startup \
+      build-windows/bench/orvinta_picture_floor.exe
   fi
 done

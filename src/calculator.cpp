@@ -43,6 +43,7 @@ Calculator::Calculator()
       myDisplayText(Sfml::MakeText(myFont)),
       mySignText(Sfml::MakeText(myFont)),
       myStaticShapes(sf::PrimitiveType::Triangles),
+      myLabelGlyphs(sf::PrimitiveType::Triangles),
       myFirstOperand(0),
       mySecondOperand(0),
       myPointEntered(false),
@@ -91,7 +92,7 @@ void Calculator::LayOut()
 {
     SetUpDisplayPanel();
     BuildButtons();
-    BatchStaticShapes();
+    BatchStaticPicture();
 }
 
 void Calculator::LayOutAgain()
@@ -103,6 +104,7 @@ void Calculator::LayOutAgain()
     myOperatorButtons.clear();
     myCommandButtons.clear();
     myStaticShapes.clear();
+    myLabelGlyphs.clear();
     LayOut();
     mySignText.setString(sign);
     myDisplayText.setString("");
@@ -237,11 +239,8 @@ void Calculator::DrawFrame()
     // display box, in turn: no label overlaps another button or the box. The
     // shapes are opaque, so blending them would change nothing but the cost.
     myWindow.draw(myStaticShapes, sf::RenderStates(sf::BlendNone));
-    for (const auto* group : {&myKeypadButtons, &myOperatorButtons, &myCommandButtons}) {
-        for (const Button& button : *group) {
-            myWindow.draw(button.Label);
-        }
-    }
+    myWindow.draw(myLabelGlyphs,
+                  sf::RenderStates(&myFont.getTexture(myScale.TextSize(kLabelTextSize))));
     myWindow.draw(mySignText);
     // The number grows leftward: its right edge stays put whatever its
     // length. Its text is rebuilt only when the entry has changed.

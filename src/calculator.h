@@ -44,7 +44,7 @@ private:
 
     void SetUpDisplayPanel();
     void BuildButtons();
-    void BatchStaticShapes();
+    void BatchStaticPicture();
     void LayOut();
     // Lays everything out again, keeping what the display shows.
     void LayOutAgain();
@@ -84,9 +84,11 @@ private:
     sf::RectangleShape myDisplayBox;
     sf::Text myDisplayText;
     sf::Text mySignText;
-    // The buttons' rectangles and the display box never change after set-up,
-    // so they are drawn from one vertex array built from them.
+    // The buttons' rectangles and the display box, and the buttons' labels,
+    // never change after set-up, so each is drawn from one vertex array
+    // built from them (batching.h).
     sf::VertexArray myStaticShapes;
+    sf::VertexArray myLabelGlyphs;
     long double myFirstOperand;
     long double mySecondOperand;
     bool myPointEntered;

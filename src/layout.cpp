@@ -18,15 +18,21 @@ void AppendButton(std::vector<Button>& group, const ButtonPlace& place, const Lo
                   const sf::Font& font, const DeviceScale& scale)
 {
     group.push_back(Button{sf::RectangleShape(), Sfml::MakeText(font)});
-    Button& button = group.back();
+    SetUpButton(group.back(), place, look, scale);
+}
 
+} // namespace
+
+void SetUpButton(Button& button, const ButtonPlace& place, const Look::Part& look,
+                 const DeviceScale& scale)
+{
     PlaceRectangle(button.Shape, scale, place.area);
     button.Shape.setFillColor(look.fill);
     button.Shape.setOutlineThickness(scale.Pixels(look.outlineWidth));
     button.Shape.setOutlineColor(look.outline);
 
     button.Label.setString(place.label);
-    button.Label.setCharacterSize(scale.TextSize(30));
+    button.Label.setCharacterSize(scale.TextSize(kLabelTextSize));
     button.Label.setFillColor(look.text);
     AnchorText(button.Label, 0.5f, 0.5f);
     const PanelPlace& area = place.area;
@@ -34,26 +40,34 @@ void AppendButton(std::vector<Button>& group, const ButtonPlace& place, const Lo
         {scale.Pixels(area.left + area.width * 0.5f), scale.Pixels(area.top + area.height * 0.5f)});
 }
 
-} // namespace
+void SetUpDisplayBox(sf::RectangleShape& box, const Look::Part& look, const DeviceScale& scale)
+{
+    PlaceRectangle(box, scale, kDisplayPlace);
+    box.setFillColor(look.fill);
+    box.setOutlineThickness(scale.Pixels(look.outlineWidth));
+    box.setOutlineColor(look.outline);
+}
+
+void SetUpSignText(sf::Text& sign, const Look::Part& look, const DeviceScale& scale)
+{
+    // Anchored once on "+": "-" and the blank sign reuse the same origin.
+    sign.setString("+");
+    sign.setCharacterSize(scale.TextSize(kDisplayTextSize));
+    AnchorText(sign, 0.0f, 0.5f);
+    sign.setPosition({scale.Pixels(70.0f), scale.Pixels(70.0f)});
+    sign.setFillColor(look.text);
+}
 
 void Calculator::SetUpDisplayPanel()
 {
-    PlaceRectangle(myDisplayBox, myScale, kDisplayPlace);
-    myDisplayBox.setFillColor(myLook.display.fill);
-    myDisplayBox.setOutlineThickness(myScale.Pixels(myLook.display.outlineWidth));
-    myDisplayBox.setOutlineColor(myLook.display.outline);
+    SetUpDisplayBox(myDisplayBox, myLook.display, myScale);
 
     // The number's origin follows its string, so the frame loop sets it.
-    myDisplayText.setCharacterSize(myScale.TextSize(40));
+    myDisplayText.setCharacterSize(myScale.TextSize(kDisplayTextSize));
     myDisplayText.setPosition({myScale.Pixels(445.0f), myScale.Pixels(70.0f)});
     myDisplayText.setFillColor(myLook.display.text);
 
-    // Anchored once on "+": "-" and the blank sign reuse the same origin.
-    mySignText.setString("+");
-    mySignText.setCharacterSize(myScale.TextSize(40));
-    AnchorText(mySignText, 0.0f, 0.5f);
-    mySignText.setPosition({myScale.Pixels(70.0f), myScale.Pixels(70.0f)});
-    mySignText.setFillColor(myLook.display.text);
+    SetUpSignText(mySignText, myLook.display, myScale);
 }
 
 void Calculator::BuildButtons()

@@ -2,6 +2,7 @@
 
 #include "button.h"
 #include "display_scale.h"
+#include "look.h"
 #include "translation.h"
 
 #include <SFML/Graphics/Text.hpp>
@@ -67,6 +68,11 @@ struct ButtonPlace {
     }
 };
 
+// The character sizes of the buttons' labels and of the display's sign and
+// number.
+constexpr unsigned int kLabelTextSize = 30;
+constexpr unsigned int kDisplayTextSize = 40;
+
 // The whole window.
 constexpr PanelPlace kWindowPlace{0, 0, kWindowSide, kWindowSide};
 
@@ -108,6 +114,16 @@ constexpr std::array<std::span<const ButtonPlace>, 3> kButtonGroups{kKeypadPlace
 // The code of the button whose rectangle holds the window point (x, y), in
 // device pixels at this scale, if any.
 std::optional<int> ButtonAt(int x, int y, const DeviceScale& scale = {});
+
+// Sets up a button drawn in the look's colours at this scale: its
+// rectangle, and its label centred on it.
+void SetUpButton(Button& button, const ButtonPlace& place, const Look::Part& look,
+                 const DeviceScale& scale);
+
+// Sets up the display's box, and its sign showing "+", in the look's
+// colours at this scale.
+void SetUpDisplayBox(sf::RectangleShape& box, const Look::Part& look, const DeviceScale& scale);
+void SetUpSignText(sf::Text& sign, const Look::Part& look, const DeviceScale& scale);
 
 // Sets the text's origin to the point at fractions (fx, fy) of its glyphs'
 // bounding box, rounded to whole pixels so the glyphs stay sharp. SFML's text

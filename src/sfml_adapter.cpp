@@ -97,6 +97,16 @@ sf::Vector2f Position(const sf::FloatRect& rect)
     return rect.position;
 }
 
+sf::Vector2i Position(const sf::IntRect& rect)
+{
+    return rect.position;
+}
+
+const sf::Font& FontOf(const sf::Text& text)
+{
+    return text.getFont();
+}
+
 sf::Vector2f Size(const sf::FloatRect& rect)
 {
     return rect.size;
@@ -178,6 +188,16 @@ void SetIcon(sf::Window& window, const sf::Image& icon)
 sf::Vector2f Position(const sf::FloatRect& rect)
 {
     return {rect.left, rect.top};
+}
+
+sf::Vector2i Position(const sf::IntRect& rect)
+{
+    return {rect.left, rect.top};
+}
+
+const sf::Font& FontOf(const sf::Text& text)
+{
+    return *text.getFont();
 }
 
 sf::Vector2f Size(const sf::FloatRect& rect)

@@ -24,6 +24,9 @@ bool LoadFontFromMemory(sf::Font& font, const void* data, std::size_t size);
 sf::Text MakeText(const sf::Font& font, const std::string& string = "",
                   unsigned int characterSize = 30);
 
+// The font a text was made with.
+const sf::Font& FontOf(const sf::Text& text);
+
 // Opens a window with a title bar and a close button: no resizing, never
 // full screen.
 void OpenFixedWindow(sf::RenderWindow& window, unsigned int width, unsigned int height,
@@ -37,6 +40,7 @@ void SetIcon(sf::Window& window, const sf::Image& icon);
 
 // A rectangle's corner and size, whatever the release calls its members.
 sf::Vector2f Position(const sf::FloatRect& rect);
+sf::Vector2i Position(const sf::IntRect& rect);
 sf::Vector2f Size(const sf::FloatRect& rect);
 sf::Vector2i Size(const sf::IntRect& rect);
 
