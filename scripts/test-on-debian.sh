@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the README's test command on clean Debian releases: for each suite, a
-# fresh minimal chroot (copied from a base made once with mmdebstrap), the
-# committed tree copied in, and scripts/test.sh run inside as a new user would.
+# fresh minimal chroot (copied from a base made once with mmdebstrap, with
+# the packages the tests need installed once and kept), the committed tree
+# copied in, and scripts/test.sh run inside as a new user would.
 # Prints one line a suite and ends non-zero when any suite failed. Needs root.
 #   test-on-debian.sh SUITE...          e.g. test-on-debian.sh bookworm trixie testing
 # Environment:
@@ -33,7 +34,15 @@ for suite in "$@"; do
     failed=1
     continue
   fi
-  root=$(new_root "$suite")
+  # What the tests install is installed once and kept (prepare_root), until
+  # the base or the install scripts change.
+  if ! prepare_root "$suite" tests "scripts/install-deps.sh --tests" \
+    >"$logs/$suite-packages.log" 2>&1; then
+    echo "$suite: the packages could not be installed, see $logs/$suite-packages.log"
+    failed=1
+    continue
+  fi
+  root=$(new_root "$suite" tests)
   result=passed
   run_in_root "$root" ./scripts/test.sh >"$log" 2>&1 || { result=failed; failed=1; }
   sfml_version=$(chroot "$root" dpkg-query -W -f='${Version}' libsfml-dev 2>/dev/null ||
