@@ -20,14 +20,21 @@ fi
 require_root
 program=$(realpath "$1")
 make_base trixie >/dev/null
-root=$(new_root trixie)
+# The client's compiler and Wine 10 are installed once and kept.
+logs=${ORVINTA_DEBIAN_LOGS:-/var/tmp/orvinta-debian-logs}
+mkdir -p "$logs"
+prepare_root trixie uia '
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends \
+    g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth' >"$logs/trixie-uia-packages.log" 2>&1 || {
+  cat "$logs/trixie-uia-packages.log" >&2
+  exit 1
+}
+root=$(new_root trixie uia)
 trap 'remove_root "$root"' EXIT
 cp "$program" "$root/orvinta/orvinta.exe"
 run_in_root "$root" '
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q >/dev/null
-  apt-get install -y -q --no-install-recommends \
-    g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth >/dev/null
   x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -static \
     -municode -o uia_client.exe tests/uia_client.cpp -luiautomationcore -lole32 -loleaut32 -luuid
   for locale in "" de_DE.UTF-8 fr_FR.UTF-8; do
