@@ -50,9 +50,9 @@ void AppendGlyphs(sf::VertexArray& batch, const sf::Text& text)
     constexpr float padding = 1.0f;
     float x = 0.0f;
     const float y = static_cast<float>(size);
-    std::uint32_t previous = 0;
+    char32_t previous = 0;
     for (std::size_t i = 0; i < string.getSize(); ++i) {
-        const std::uint32_t current = string[i];
+        const char32_t current = string[i];
         x += font.getKerning(previous, current, size);
         previous = current;
         const sf::Glyph& glyph = font.getGlyph(current, size, false);
