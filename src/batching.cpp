@@ -88,12 +88,8 @@ void Calculator::BatchStaticPicture()
     for (const auto* group : {&myKeypadButtons, &myOperatorButtons, &myCommandButtons}) {
         for (const Button& button : *group) {
             AppendShape(myStaticShapes, button.Shape);
-        }
-    }
-    AppendShape(myStaticShapes, myDisplayBox);
-    for (const auto* group : {&myKeypadButtons, &myOperatorButtons, &myCommandButtons}) {
-        for (const Button& button : *group) {
             AppendGlyphs(myLabelGlyphs, button.Label);
         }
     }
+    AppendShape(myStaticShapes, myDisplayBox);
 }
