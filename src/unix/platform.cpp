@@ -131,8 +131,8 @@ void ReportStartupProblem(const std::string& message)
 void LogDebug(const std::string& line)
 {
     // Standard output is not the place for a windowed program's diagnostics.
-    static const bool onStandardError = (g_log_writer_default_set_use_stderr(TRUE), true);
-    static_cast<void>(onStandardError);
+    [[maybe_unused]] static const bool onStandardError =
+        (g_log_writer_default_set_use_stderr(TRUE), true);
     g_log(kLogDomain, G_LOG_LEVEL_DEBUG, "%s", line.c_str());
 }
 
