@@ -23,14 +23,25 @@ check_suite_name() {
 }
 
 # make_base SUITE: makes $debian_cache/SUITE.tar unless a recent one is there.
+# Runs side by side (CI tests other architectures beside other releases)
+# take turns here: two apt-gets on this machine, or two mmdebstraps writing
+# one base, would fail or spoil it.
 make_base() {
-  local suite=$1 base=$debian_cache/$1.tar
   mkdir -p "$debian_cache"
+  (
+    flock 9
+    make_base_now "$1"
+  ) 9>"$debian_cache/bases.lock"
+}
+
+make_base_now() {
+  local suite=$1 base=$debian_cache/$1.tar
   if [[ -f $base && -n $(find "$base" -mtime -7) ]]; then
     return 0
   fi
   if ! command -v mmdebstrap >/dev/null 2>&1; then
-    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q mmdebstrap
+    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q mmdebstrap ||
+      return 1
   fi
   local options=(--variant=apt --include=ca-certificates --format=tar)
   # The testing and unstable suites are served from a snapshot whose Release
@@ -38,7 +49,7 @@ make_base() {
   case $suite in
   testing | unstable | sid | forky) options+=(--aptopt='Acquire::Check-Valid-Until "false"') ;;
   esac
-  mmdebstrap "${options[@]}" "$suite" "$base.new" ${DEBIAN_MIRROR:+"$DEBIAN_MIRROR"}
+  mmdebstrap "${options[@]}" "$suite" "$base.new" ${DEBIAN_MIRROR:+"$DEBIAN_MIRROR"} || return 1
   mv "$base.new" "$base"
 }
 
