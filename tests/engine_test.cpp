@@ -182,27 +182,28 @@ TEST(Engine, AnEntryHoldsAtMostFifteenCharacters)
     });
 }
 
-// Codes that name no button are ignored in every phase: the same presses
-// with and without them end on the same display.
+// Codes that name no button are ignored in every phase: each leaves the
+// display as it was, and the presses that follow them end where they would
+// have without them.
 TEST(Engine, CodesOutsideTheButtonTableChangeNothing)
 {
     const int strayCodes[] = {INT_MIN, -245, -1, 12, 100, 239, 246, 255, 256, INT_MAX};
     const char* prefixes[] = {"", "+/-", "4 .", "4 +", "4 + 2 .", "4 + 2 =", "4 / 0 =", "4 + C"};
     const char* suffix = "5 x 3 =";
     for (const char* prefix : prefixes) {
+        SCOPED_TRACE(std::string("after \"") + prefix + "\"");
+        Calculator calculator;
+        CalculatorProbe::Press(calculator, prefix);
+        const Shown before{CalculatorProbe::Sign(calculator), CalculatorProbe::Number(calculator)};
         for (const int stray : strayCodes) {
-            SCOPED_TRACE(std::string("after \"") + prefix + "\", code " + std::to_string(stray));
-            Calculator calculator;
-            CalculatorProbe::Press(calculator, prefix);
-            const Shown before{CalculatorProbe::Sign(calculator),
-                               CalculatorProbe::Number(calculator)};
+            SCOPED_TRACE("code " + std::to_string(stray));
             calculator.PressButton(stray);
             EXPECT_EQ(CalculatorProbe::Sign(calculator), before.sign);
             EXPECT_EQ(CalculatorProbe::Number(calculator), before.number);
-            CalculatorProbe::Press(calculator, suffix);
-            const Shown expected = AfterPresses(std::string(prefix) + " " + suffix);
-            EXPECT_EQ(CalculatorProbe::Sign(calculator), expected.sign);
-            EXPECT_EQ(CalculatorProbe::Number(calculator), expected.number);
         }
+        CalculatorProbe::Press(calculator, suffix);
+        const Shown expected = AfterPresses(std::string(prefix) + " " + suffix);
+        EXPECT_EQ(CalculatorProbe::Sign(calculator), expected.sign);
+        EXPECT_EQ(CalculatorProbe::Number(calculator), expected.number);
     }
 }
