@@ -24,6 +24,11 @@ toolchain=$PWD/cmake/x86_64-w64-mingw32.cmake
 scripts/install-deps.sh --windows
 
 cache_root=${ORVINTA_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvinta-windows}
+# Builds side by side (CI makes a release beside the Windows tests) share the
+# cache: one reads the index and builds the libraries while the other waits.
+mkdir -p "$cache_root"
+exec 9>"$cache_root/lock"
+flock 9
 source_index_update "$cache_root/apt" "$source_suite" >/dev/null
 freetype_version=$(source_field freetype Version)
 sfml_version=$(source_field libsfml Version)
@@ -100,6 +105,7 @@ if [[ ! -f $prefix/.complete ]]; then
   echo "build-windows: building FreeType $freetype_version and SFML $sfml_version for Windows"
   build_dependencies
 fi
+flock -u 9
 
 # A build folder configured against other library builds starts afresh: the
 # packages it found are cached.

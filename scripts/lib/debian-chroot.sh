@@ -71,9 +71,17 @@ new_root() {
 # tree's) has run, unless one is there that was made from the same base with
 # the same command and the same scripts/install-*.sh and scripts/lib/. So the
 # runs that need the same packages in a clean system install them once, and
-# a change to what is installed makes the copy anew.
+# a change to what is installed makes the copy anew. Runs side by side that
+# need the same copy take turns, and the second finds it made.
 prepare_root() {
-  local suite=$1 name=$2 command=$3 prepared=$debian_cache/$1-$2.tar key root
+  (
+    flock 9
+    prepare_root_now "$@"
+  ) 9>"$debian_cache/$1-$2.lock"
+}
+
+prepare_root_now() {
+  local suite=$1 command=$3 prepared=$debian_cache/$1-$2.tar key root
   key=$({
     stat -c %Y "$debian_cache/$suite.tar"
     echo "$command"
