@@ -22,16 +22,24 @@ check_suite_name() {
   fi
 }
 
-# make_base SUITE: makes $debian_cache/SUITE.tar unless a recent one is there.
-# Runs side by side (CI tests other architectures beside other releases)
-# take turns here: two apt-gets on this machine, or two mmdebstraps writing
-# one base, would fail or spoil it.
-make_base() {
-  mkdir -p "$debian_cache"
+# in_turn LOCK COMMAND...: runs COMMAND holding the lock file LOCK, so runs
+# side by side (CI tests other architectures beside other releases) take
+# turns at it.
+in_turn() {
+  local lock=$1
+  shift
   (
     flock 9
-    make_base_now "$1"
-  ) 9>"$debian_cache/bases.lock"
+    "$@"
+  ) 9>"$lock"
+}
+
+# make_base SUITE: makes $debian_cache/SUITE.tar unless a recent one is there.
+# One base is made at a time: two apt-gets on this machine, or two
+# mmdebstraps writing one base, would fail or spoil it.
+make_base() {
+  mkdir -p "$debian_cache"
+  in_turn "$debian_cache/bases.lock" make_base_now "$1"
 }
 
 make_base_now() {
@@ -74,10 +82,7 @@ new_root() {
 # a change to what is installed makes the copy anew. Runs side by side that
 # need the same copy take turns, and the second finds it made.
 prepare_root() {
-  (
-    flock 9
-    prepare_root_now "$@"
-  ) 9>"$debian_cache/$1-$2.lock"
+  in_turn "$debian_cache/$1-$2.lock" prepare_root_now "$@"
 }
 
 prepare_root_now() {
