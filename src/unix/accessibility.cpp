@@ -94,6 +94,8 @@ ScreenPoint WindowOrigin(::Display* connection, ::Window window)
 {
     ScreenPoint origin{0, 0};
     ::Window child = 0;
+    // SFML's window, asked about on another connection: it may be gone.
+    const XErrorTrap trap(connection);
     XTranslateCoordinates(connection, window, DefaultRootWindow(connection), 0, 0, &origin.x,
                           &origin.y, &child);
     return origin;

@@ -96,6 +96,9 @@ bool PortalAnswered(const GError* error)
 struct ContrastSetting::State {
     ~State()
     {
+        if (desktop != nullptr) {
+            desktop->StopFollowing(themeFollower);
+        }
         if (settings != nullptr) {
             g_signal_handlers_disconnect_by_data(settings, this);
             g_object_unref(settings);
@@ -111,15 +114,21 @@ struct ContrastSetting::State {
         g_object_unref(bus);
     }
 
-    void Note(bool on) { highContrast = on; }
+    void SetSessionAsksForHighContrast(bool on) { highContrast = on; }
 
-    // Takes in the X desktop's theme, and whether the look asked for has
-    // changed since the last call.
-    bool TakeAsked()
+    // Follows the X desktop's GTK theme, which its settings manager
+    // publishes.
+    void FollowTheme(XDesktopSettings& followed)
     {
-        if (const XDesktopSettings* desktop = ProgramDesktopSettings()) {
-            themeHighContrast = IsHighContrastTheme(desktop->ThemeName());
-        }
+        desktop = &followed;
+        themeHighContrast = IsHighContrastTheme(desktop->ThemeName());
+        themeFollower = desktop->FollowChanges(
+            [this] { themeHighContrast = IsHighContrastTheme(desktop->ThemeName()); });
+    }
+
+    // Whether the look asked for has changed since the last call.
+    bool TakeLookChange()
+    {
         const bool asked = highContrast || themeHighContrast;
         const bool changed = asked != shownHighContrast;
         shownHighContrast = asked;
@@ -152,7 +161,7 @@ struct ContrastSetting::State {
             GVariant* value = g_variant_get_child_value(reply, 0);
             LogDebug(std::string("high contrast: following ") + asked.source);
             state.followed = &asked;
-            state.Note(AsksForHighContrast(value));
+            state.SetSessionAsksForHighContrast(AsksForHighContrast(value));
             state.answered = true;
             g_variant_unref(value);
             g_variant_unref(reply);
@@ -203,7 +212,7 @@ struct ContrastSetting::State {
         // With several backends running, every change arrives once from each.
         if (state.followed != nullptr && std::strcmp(nameSpace, state.followed->nameSpace) == 0 &&
             std::strcmp(name, state.followed->name) == 0) {
-            state.Note(AsksForHighContrast(value));
+            state.SetSessionAsksForHighContrast(AsksForHighContrast(value));
         }
         g_variant_unref(value);
     }
@@ -228,16 +237,20 @@ struct ContrastSetting::State {
                      kGnomeHighContrast.nameSpace + " " + kGnomeHighContrast.name);
             settings = g_settings_new_full(schema, nullptr, nullptr);
             g_signal_connect(settings, "changed::high-contrast", G_CALLBACK(GSettingChanged), this);
-            Note(g_settings_get_boolean(settings, kGnomeHighContrast.name) != FALSE);
+            SetSessionAsksForHighContrast(
+                g_settings_get_boolean(settings, kGnomeHighContrast.name) != FALSE);
         }
         g_settings_schema_unref(schema);
     }
 
     static void GSettingChanged(GSettings* settings, const gchar* key, gpointer data)
     {
-        static_cast<State*>(data)->Note(g_settings_get_boolean(settings, key) != FALSE);
+        static_cast<State*>(data)->SetSessionAsksForHighContrast(
+            g_settings_get_boolean(settings, key) != FALSE);
     }
 
+    XDesktopSettings* desktop = nullptr;
+    XDesktopSettings::Id themeFollower = 0;
     GDBusConnection* bus = nullptr;
     GCancellable* cancellable = nullptr;
     guint subscription = 0;
@@ -257,8 +270,9 @@ struct ContrastSetting::State {
 ContrastSetting::ContrastSetting()
     : myState(new State)
 {
-    if (ProgramDesktopSettings() != nullptr) {
+    if (XDesktopSettings* desktop = ProgramDesktopSettings()) {
         LogDebug("high contrast: following the X settings manager's GTK theme, where one runs");
+        myState->FollowTheme(*desktop);
     }
     if (!SessionBusReachable()) {
         LogDebug("high contrast: no session bus to reach; the desktop portal and GSettings are "
@@ -293,7 +307,7 @@ void ContrastSetting::Follow(sf::WindowHandle)
     State& state = *myState;
     // The window is laid out in the look it starts with.
     if (state.bus == nullptr) {
-        state.TakeAsked();
+        state.TakeLookChange();
         return;
     }
     PumpMainContextUntil([](const void* data) { return static_cast<const State*>(data)->answered; },
@@ -301,7 +315,7 @@ void ContrastSetting::Follow(sf::WindowHandle)
     if (!state.answered) {
         LogDebug("high contrast: no answer from the session bus yet; the window starts without it");
     }
-    state.TakeAsked();
+    state.TakeLookChange();
 }
 
 Look ContrastSetting::Current() const
@@ -311,5 +325,5 @@ Look ContrastSetting::Current() const
 
 bool ContrastSetting::TakeChange()
 {
-    return myState->TakeAsked();
+    return myState->TakeLookChange();
 }

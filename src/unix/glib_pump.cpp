@@ -7,19 +7,19 @@ namespace {
 constexpr gint64 kBudgetMicroseconds = 8000;
 constexpr guint kGapMilliseconds = 2;
 
-gboolean NoteTimeout(gpointer timedOut)
+gboolean MarkTimedOut(gpointer timedOut)
 {
     *static_cast<bool*>(timedOut) = true;
     return G_SOURCE_REMOVE;
 }
 
 // Waits up to the given time for something to dispatch and dispatches it;
-// false when the time ran out first.
-bool DispatchNext(guint milliseconds)
+// true when it did, false when the time ran out first.
+bool DispatchWithin(guint milliseconds)
 {
     bool timedOut = false;
     GSource* timeout = g_timeout_source_new(milliseconds);
-    g_source_set_callback(timeout, NoteTimeout, &timedOut, nullptr);
+    g_source_set_callback(timeout, MarkTimedOut, &timedOut, nullptr);
     g_source_attach(timeout, nullptr);
     g_main_context_iteration(nullptr, TRUE);
     g_source_destroy(timeout);
@@ -35,7 +35,7 @@ void PumpMainContext()
         return;
     }
     const gint64 deadline = g_get_monotonic_time() + kBudgetMicroseconds;
-    while (g_get_monotonic_time() < deadline && DispatchNext(kGapMilliseconds)) {
+    while (g_get_monotonic_time() < deadline && DispatchWithin(kGapMilliseconds)) {
     }
 }
 
@@ -43,7 +43,7 @@ void PumpMainContextUntil(bool (*done)(const void* data), const void* data, gint
 {
     for (gint64 now = g_get_monotonic_time(); !done(data) && now < deadline;
          now = g_get_monotonic_time()) {
-        DispatchNext(static_cast<guint>((deadline - now + 999) / 1000));
+        DispatchWithin(static_cast<guint>((deadline - now + 999) / 1000));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "translation.h"
 #include "x_connection.h"
 #include "x_desktop_settings.h"
+#include "x_events.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -27,37 +29,49 @@ constexpr const char* kLogDomain = "Orvinta";
 // GLX's major opcode on the program's connection's server, which is the
 // window's, while the watch is on.
 int gGlxOpcode = 0;
-XErrorHandler gHandlerBeforeWatch = nullptr;
 
 // A refused GLX request leaves SFML without a context it cannot go on
 // without (some releases crash on), so the program says why and ends here,
 // as Xlib's own handler would have ended it, with its report. Any other
 // error goes on to the handler that was in place.
-int EndOnRefusedGlx(Display* display, XErrorEvent* error)
+bool EndOnRefusedGlx(Display* display, const XErrorEvent& error)
 {
-    if (gGlxOpcode != 0 && error->request_code == gGlxOpcode) {
-        ReportStartupProblem(
-            WithValue(Translated("no OpenGL context could be made on display \"%s\"; run "
-                                 "Orvinta on the computer whose display it is, with an OpenGL "
-                                 "driver (over remote X, the X server must allow indirect GLX)"),
-                      DisplayString(display)));
-        std::_Exit(EXIT_FAILURE);
+    if (gGlxOpcode == 0 || error.request_code != gGlxOpcode) {
+        return false;
     }
-    return gHandlerBeforeWatch != nullptr ? gHandlerBeforeWatch(display, error) : 0;
+    ReportStartupProblem(
+        WithValue(Translated("no OpenGL context could be made on display \"%s\"; run "
+                             "Orvinta on the computer whose display it is, with an OpenGL "
+                             "driver (over remote X, the X server must allow indirect GLX)"),
+                  DisplayString(display)));
+    std::_Exit(EXIT_FAILURE);
 }
 
-// The scale the window is drawn at, and the DPI it was chosen for.
+// Set from the watch's start to its end.
+std::optional<XErrorTrap> gGlxWatch;
+
+// The window's scale, and the DPI in force: the last positive one the
+// desktop published, 96 until it publishes one.
 struct FollowedScale {
-    bool following = false;
     double factor = 1.0;
-    double dpi = 0.0;
+    double dpi = 96.0;
+    std::optional<double> change;
+    XDesktopSettings::Id follower = 0;
 };
 FollowedScale gScale;
 
-double ScaleOnScreen(Display* display, double dpi)
+// The scale GTK 3 programs are drawn at: the window scaling factor, times
+// the DPI's own scale, within what the screen can hold. A DPI that is not a
+// positive number keeps the one in force.
+double ScaleForDesktop(const XDesktopSettings& settings)
 {
+    if (const double dpi = settings.Dpi(); std::isfinite(dpi) && dpi > 0.0) {
+        gScale.dpi = dpi;
+    }
+    Display* display = ProgramConnection();
     const int screen = DefaultScreen(display);
-    return ScaleForDpi(dpi, DisplayWidth(display, screen), DisplayHeight(display, screen));
+    return ScaleForDpi(settings.WindowScalingFactor() * gScale.dpi, DisplayWidth(display, screen),
+                       DisplayHeight(display, screen));
 }
 
 // The launch that started the program, while its startup feedback lasts.
@@ -138,46 +152,38 @@ void LogDebug(const std::string& line)
 
 double DesktopScale()
 {
-    XDesktopSettings* settings = ProgramDesktopSettings();
-    if (settings == nullptr) {
-        return 1.0;
-    }
-    gScale.dpi = settings->Dpi();
-    return ScaleOnScreen(ProgramConnection(), gScale.dpi);
+    const XDesktopSettings* settings = ProgramDesktopSettings();
+    return settings != nullptr ? ScaleForDesktop(*settings) : 1.0;
 }
 
+// X11 desktops change the DPI and the window scale for every program at
+// once, through XSETTINGS or the resource database.
 void FollowScaleChanges(sf::WindowHandle, double openedAt)
 {
-    gScale.following = ProgramDesktopSettings() != nullptr;
+    XDesktopSettings* settings = ProgramDesktopSettings();
+    if (settings == nullptr || gScale.follower != 0) {
+        return;
+    }
     gScale.factor = openedAt;
+    gScale.follower = settings->FollowChanges([settings] {
+        const double factor = ScaleForDesktop(*settings);
+        if (factor != gScale.factor) {
+            gScale.factor = factor;
+            gScale.change = factor;
+        }
+    });
 }
 
-// X11 desktops change the DPI for every program at once, through XSETTINGS
-// or the resource database. A DPI that is not a positive number keeps the
-// scale the window has.
 std::optional<double> TakeScaleChange()
 {
-    if (!gScale.following) {
-        return std::nullopt;
-    }
-    const double dpi = ProgramDesktopSettings()->Dpi();
-    if (dpi == gScale.dpi || !std::isfinite(dpi) || dpi <= 0.0) {
-        return std::nullopt;
-    }
-    gScale.dpi = dpi;
-    const double factor = ScaleOnScreen(ProgramConnection(), dpi);
-    if (factor == gScale.factor) {
-        return std::nullopt;
-    }
-    gScale.factor = factor;
-    return factor;
+    return std::exchange(gScale.change, std::nullopt);
 }
 
 void DispatchDesktopMessages()
 {
     PumpMainContext();
-    if (XDesktopSettings* settings = ProgramDesktopSettings()) {
-        settings->Update();
+    if (XEventRouter* events = ProgramEvents()) {
+        events->DispatchQueued();
     }
 }
 
@@ -226,13 +232,15 @@ void WindowShown()
 
 OpenGlSetUpWatch::OpenGlSetUpWatch()
 {
-    int firstEvent = 0, firstError = 0;
     Display* display = ProgramConnection();
-    if (display == nullptr ||
-        !XQueryExtension(display, "GLX", &gGlxOpcode, &firstEvent, &firstError)) {
+    if (display == nullptr) {
+        return;
+    }
+    int firstEvent = 0, firstError = 0;
+    if (!XQueryExtension(display, "GLX", &gGlxOpcode, &firstEvent, &firstError)) {
         gGlxOpcode = 0;
     }
-    gHandlerBeforeWatch = XSetErrorHandler(EndOnRefusedGlx);
+    gGlxWatch.emplace(display, EndOnRefusedGlx);
     myWatching = true;
 }
 
@@ -244,7 +252,7 @@ OpenGlSetUpWatch::~OpenGlSetUpWatch()
 void OpenGlSetUpWatch::End()
 {
     if (myWatching) {
-        XSetErrorHandler(gHandlerBeforeWatch);
+        gGlxWatch.reset();
         myWatching = false;
     }
 }

@@ -2,10 +2,8 @@
 
 namespace {
 
-int IgnoreError(Display*, XErrorEvent*)
-{
-    return 0;
-}
+// The innermost trap while any is set.
+XErrorTrap* gInnermostTrap = nullptr;
 
 } // namespace
 
@@ -15,15 +13,45 @@ Display* ProgramConnection()
     return connection;
 }
 
-XErrorTrap::XErrorTrap(Display* display)
-    : myDisplay(display)
+int HandleTrappedError(Display* display, XErrorEvent* error)
 {
+    XErrorTrap* outermost = nullptr;
+    for (XErrorTrap* trap = gInnermostTrap; trap != nullptr; trap = trap->myOuter) {
+        const bool taken =
+            trap->myTakes != nullptr ? trap->myTakes(display, *error) : display == trap->myDisplay;
+        if (taken) {
+            trap->myCaught = true;
+            return 0;
+        }
+        outermost = trap;
+    }
+    const XErrorHandler before = outermost != nullptr ? outermost->myHandlerBefore : nullptr;
+    return before != nullptr ? before(display, error) : 0;
+}
+
+XErrorTrap::XErrorTrap(Display* display)
+    : XErrorTrap(display, nullptr)
+{
+}
+
+XErrorTrap::XErrorTrap(Display* display, Takes takes)
+    : myDisplay(display),
+      myTakes(takes),
+      myOuter(gInnermostTrap)
+{
+    // Errors of requests made before the trap are not its own.
     XSync(myDisplay, False);
-    myHandlerBefore = XSetErrorHandler(IgnoreError);
+    if (myOuter == nullptr) {
+        myHandlerBefore = XSetErrorHandler(HandleTrappedError);
+    }
+    gInnermostTrap = this;
 }
 
 XErrorTrap::~XErrorTrap()
 {
     XSync(myDisplay, False);
-    XSetErrorHandler(myHandlerBefore);
+    gInnermostTrap = myOuter;
+    if (myOuter == nullptr) {
+        XSetErrorHandler(myHandlerBefore);
+    }
 }

@@ -9,18 +9,36 @@
 // one connection; nullptr where no X display can be opened.
 Display* ProgramConnection();
 
-// Requests about windows of other programs, or of SFML's connection, can
-// meet a window that is gone or not yet made, and Xlib's own handler ends
-// the program on the error that comes back: while a trap is set, such errors
-// are ignored. Its requests are done with when it goes.
+// Xlib reports a failed request to one process-wide handler, whose default
+// ends the program. Requests about windows of other programs can meet a
+// window that is gone or not yet made, so every such request is made while
+// a trap is set. Traps nest: an error goes to the innermost trap that takes
+// it, and past every trap to the handler that was in place before the
+// outermost one, which is put back when that one goes. A trap's requests on
+// its display are done with, and their errors in, when it goes.
 class XErrorTrap {
 public:
+    // Whether an error is the trap's; it may end the program.
+    using Takes = bool (*)(Display* display, const XErrorEvent& error);
+
+    // Takes the errors of the requests made on this display.
     explicit XErrorTrap(Display* display);
+    // Takes the errors of any connection that `takes` accepts, such as those
+    // of the connection SFML makes the window on.
+    XErrorTrap(Display* display, Takes takes);
     ~XErrorTrap();
     XErrorTrap(const XErrorTrap&) = delete;
     XErrorTrap& operator=(const XErrorTrap&) = delete;
 
+    // An error was taken by this trap.
+    bool Caught() const { return myCaught; }
+
 private:
+    friend int HandleTrappedError(Display*, XErrorEvent*);
+
     Display* myDisplay;
-    XErrorHandler myHandlerBefore;
+    Takes myTakes;
+    XErrorTrap* myOuter;
+    XErrorHandler myHandlerBefore = nullptr;
+    bool myCaught = false;
 };

@@ -1,5 +1,6 @@
 #include "x_desktop_settings.h"
 
+#include "platform.h"
 #include "x_connection.h"
 
 #include <X11/Xatom.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -17,6 +19,21 @@ constexpr long kLongestProperty = 1 << 18; // in 32-bit units: 1 MiB
 
 constexpr std::string_view kDpiSetting = "Xft/DPI";
 constexpr std::string_view kThemeSetting = "Net/ThemeName";
+// What GNOME and MATE publish beside an Xft/DPI already multiplied by the
+// window scale, and Xfce alone.
+constexpr std::string_view kUnscaledDpiSetting = "Gdk/UnscaledDPI";
+constexpr std::string_view kWindowScalingFactorSetting = "Gdk/WindowScalingFactor";
+
+// An integer setting's value, where it is published and positive.
+std::optional<std::int32_t> PositiveInteger(const XSettings& settings, std::string_view name)
+{
+    if (const auto found = settings.find(name); found != settings.end()) {
+        if (const auto* value = std::get_if<std::int32_t>(&found->second); value && *value > 0) {
+            return *value;
+        }
+    }
+    return std::nullopt;
+}
 
 // A window's 8-bit property, whole; nothing where it is missing, of another
 // format or too long.
@@ -65,8 +82,9 @@ double DpiResource(const std::string& resources)
 
 } // namespace
 
-XDesktopSettings::XDesktopSettings(Display* display)
+XDesktopSettings::XDesktopSettings(Display* display, XEventRouter& events)
     : myDisplay(display),
+      myEvents(events),
       myRoot(DefaultRootWindow(display)),
       mySelection(XInternAtom(
           display, ("_XSETTINGS_S" + std::to_string(DefaultScreen(display))).c_str(), False)),
@@ -76,58 +94,84 @@ XDesktopSettings::XDesktopSettings(Display* display)
 {
     // A manager that starts says so to the root window; the resource
     // database is a property of it.
-    XSelectInput(myDisplay, myRoot, StructureNotifyMask | PropertyChangeMask);
+    myEvents.Listen(myRoot, StructureNotifyMask | PropertyChangeMask);
+    myRootSubscriptions = {
+        myEvents.Subscribe({myRoot, ClientMessage, myManagerMessage},
+                           [this](const XEvent& event) {
+                               if (static_cast<Atom>(event.xclient.data.l[1]) == mySelection) {
+                                   myOwnerMayHaveChanged = true;
+                               }
+                           }),
+        myEvents.Subscribe({myRoot, PropertyNotify, myResourceProperty},
+                           [this](const XEvent&) { myResourcesChanged = true; }),
+        myEvents.AtEndOfPass([this] { Settle(); }),
+    };
     FindManager();
     ReadSettings();
     ReadResources();
 }
 
-void XDesktopSettings::Update()
+XDesktopSettings::~XDesktopSettings()
 {
-    while (XPending(myDisplay) > 0) {
-        XEvent event;
-        XNextEvent(myDisplay, &event);
-        switch (event.type) {
-        case ClientMessage:
-            if (event.xclient.message_type == myManagerMessage &&
-                static_cast<Atom>(event.xclient.data.l[1]) == mySelection) {
-                FindManager();
-                ReadSettings();
-            }
-            break;
-        case PropertyNotify:
-            if (event.xproperty.window == myManager && event.xproperty.atom == mySettingsProperty) {
-                ReadSettings();
-            } else if (event.xproperty.window == myRoot &&
-                       event.xproperty.atom == myResourceProperty) {
-                ReadResources();
-            }
-            break;
-        case DestroyNotify:
-            // The settings last published stay in force until another
-            // manager publishes its own.
-            if (event.xdestroywindow.window == myManager) {
-                FindManager();
-                if (myManager != None) {
-                    ReadSettings();
-                }
-            }
-            break;
-        default:
-            break;
-        }
+    for (const Id id : myRootSubscriptions) {
+        myEvents.Unsubscribe(id);
+    }
+    for (const Id id : myManagerSubscriptions) {
+        myEvents.Unsubscribe(id);
+    }
+}
+
+XDesktopSettings::Id XDesktopSettings::FollowChanges(std::function<void()> changed)
+{
+    myFollowers.emplace_back(++myLastFollower, std::move(changed));
+    return myLastFollower;
+}
+
+void XDesktopSettings::StopFollowing(Id id)
+{
+    std::erase_if(myFollowers, [id](const auto& follower) { return follower.first == id; });
+}
+
+void XDesktopSettings::Settle()
+{
+    // Anyone may send the root window a MANAGER message: only a new owner
+    // of the selection is a new manager, which one request tells.
+    if (std::exchange(myOwnerMayHaveChanged, false) &&
+        XGetSelectionOwner(myDisplay, mySelection) != myManager) {
+        FindManager();
+        mySettingsChanged = myManager != None;
+    }
+    bool changed = false;
+    if (std::exchange(mySettingsChanged, false)) {
+        changed = ReadSettings();
+    }
+    if (std::exchange(myResourcesChanged, false)) {
+        changed = ReadResources() || changed;
+    }
+    if (!changed) {
+        return;
+    }
+    for (std::size_t i = 0; i < myFollowers.size(); ++i) {
+        const std::function<void()> changedNow = myFollowers[i].second;
+        changedNow();
     }
 }
 
 double XDesktopSettings::Dpi() const
 {
-    if (const auto found = mySettings.find(kDpiSetting); found != mySettings.end()) {
-        // Xft/DPI is 1024 times the DPI; -1 leaves it to the default.
-        if (const auto* value = std::get_if<std::int32_t>(&found->second); value && *value > 0) {
-            return *value / 1024.0;
+    // Xft/DPI and Gdk/UnscaledDPI are 1024 times the DPI; -1 leaves it to
+    // the default.
+    for (const std::string_view name : {kUnscaledDpiSetting, kDpiSetting}) {
+        if (const auto dpi = PositiveInteger(mySettings, name)) {
+            return *dpi / 1024.0;
         }
     }
     return myResourceDpi > 0.0 ? myResourceDpi : 0.0;
+}
+
+int XDesktopSettings::WindowScalingFactor() const
+{
+    return PositiveInteger(mySettings, kWindowScalingFactorSetting).value_or(1);
 }
 
 std::optional<std::string> XDesktopSettings::ThemeName() const
@@ -146,17 +190,32 @@ void XDesktopSettings::FindManager()
     // end unnoticed in between.
     const XErrorTrap trap(myDisplay);
     XGrabServer(myDisplay);
-    myManager = XGetSelectionOwner(myDisplay, mySelection);
-    if (myManager != None) {
-        XSelectInput(myDisplay, myManager, StructureNotifyMask | PropertyChangeMask);
+    const Window owner = XGetSelectionOwner(myDisplay, mySelection);
+    if (owner != myManager) {
+        for (const Id id : myManagerSubscriptions) {
+            myEvents.Unsubscribe(id);
+        }
+        myManagerSubscriptions.clear();
+        myManager = owner;
+    }
+    if (myManager != None && myManagerSubscriptions.empty()) {
+        myEvents.Listen(myManager, StructureNotifyMask | PropertyChangeMask);
+        myManagerSubscriptions = {
+            myEvents.Subscribe({myManager, PropertyNotify, mySettingsProperty},
+                               [this](const XEvent&) { mySettingsChanged = true; }),
+            // The settings last published stay in force until another
+            // manager publishes its own.
+            myEvents.Subscribe({myManager, DestroyNotify},
+                               [this](const XEvent&) { myOwnerMayHaveChanged = true; }),
+        };
     }
     XUngrabServer(myDisplay);
 }
 
-void XDesktopSettings::ReadSettings()
+bool XDesktopSettings::ReadSettings()
 {
     if (myManager == None) {
-        return;
+        return false;
     }
     std::optional<std::string> property;
     {
@@ -168,19 +227,29 @@ void XDesktopSettings::ReadSettings()
         settings = ParseXSettings(reinterpret_cast<const unsigned char*>(property->data()),
                                   property->size());
     }
-    mySettings = settings ? std::move(*settings) : XSettings{};
+    if (!settings) {
+        LogDebug("X settings: the manager's settings cannot be read; the last ones read stay");
+        return false;
+    }
+    if (*settings == mySettings) {
+        return false;
+    }
+    mySettings = std::move(*settings);
+    return true;
 }
 
-void XDesktopSettings::ReadResources()
+bool XDesktopSettings::ReadResources()
 {
     const std::optional<std::string> resources = Property(myDisplay, myRoot, myResourceProperty);
-    myResourceDpi = resources ? DpiResource(*resources) : 0.0;
+    const double dpi = resources ? DpiResource(*resources) : 0.0;
+    return std::exchange(myResourceDpi, dpi) != dpi;
 }
 
 XDesktopSettings* ProgramDesktopSettings()
 {
     static const std::unique_ptr<XDesktopSettings> settings =
-        ProgramConnection() != nullptr ? std::make_unique<XDesktopSettings>(ProgramConnection())
-                                       : nullptr;
+        ProgramEvents() != nullptr
+            ? std::make_unique<XDesktopSettings>(ProgramConnection(), *ProgramEvents())
+            : nullptr;
     return settings.get();
 }

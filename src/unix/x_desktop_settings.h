@@ -1,41 +1,59 @@
 #pragma once
 
+#include "x_events.h"
 #include "xsettings.h"
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What an X desktop publishes for every program, followed on the program's
 // own X connection: the settings manager's XSETTINGS (Xfce, MATE, Cinnamon,
 // LXDE, and GNOME for X11 programs) and the resource database's Xft.dpi
 // (what xrdb sets, KDE Plasma and bare window managers included). Nothing is
-// waited for: the server's notices are taken when they have come.
+// waited for: the server's notices come through the connection's event
+// router, and however many come in a pass, each property is read at most
+// once, when the pass's events are all in.
 class XDesktopSettings {
 public:
     // Reads what is published now and asks the server for notice of changes.
-    explicit XDesktopSettings(Display* display);
+    XDesktopSettings(Display* display, XEventRouter& events);
+    ~XDesktopSettings();
     XDesktopSettings(const XDesktopSettings&) = delete;
     XDesktopSettings& operator=(const XDesktopSettings&) = delete;
 
-    // Takes in the notices that have come since the last call.
-    void Update();
+    using Id = XEventRouter::Id;
+    // Calls `changed` after every read that changed what is published.
+    Id FollowChanges(std::function<void()> changed);
+    void StopFollowing(Id id);
 
-    // The DPI the desktop asks for: XSETTINGS' Xft/DPI where a manager has
-    // published one, else the resource database's Xft.dpi; 0 where neither
-    // is a positive number.
+    // The DPI the desktop asks text to be drawn at, as GTK 3 takes it:
+    // XSETTINGS' Gdk/UnscaledDPI where a manager that also scales windows
+    // has published one, else its Xft/DPI, else the resource database's
+    // Xft.dpi; 0 where none is a positive number.
     double Dpi() const;
+
+    // How many times larger windows are drawn, XSETTINGS'
+    // Gdk/WindowScalingFactor; 1 where no positive one is published.
+    int WindowScalingFactor() const;
 
     // The GTK theme the desktop uses, where a manager has published one.
     std::optional<std::string> ThemeName() const;
 
 private:
+    // Acts once on the pass's notices.
+    void Settle();
+    // Takes the selection's owner as the manager when it has changed.
     void FindManager();
-    void ReadSettings();
-    void ReadResources();
+    bool ReadSettings();
+    bool ReadResources();
+    void SubscribeToManager();
 
     Display* myDisplay;
+    XEventRouter& myEvents;
     Window myRoot;
     Atom mySelection;
     Atom mySettingsProperty;
@@ -43,9 +61,18 @@ private:
     Atom myResourceProperty;
     // The settings manager's window, or None while no manager runs.
     Window myManager = None;
-    // What the last manager published; kept when it goes away.
+    // The last settings that could be read; kept when a manager publishes
+    // something that cannot be, and when it goes away.
     XSettings mySettings;
     double myResourceDpi = 0.0;
+    // What the pass's notices ask for.
+    bool mySettingsChanged = false;
+    bool myResourcesChanged = false;
+    bool myOwnerMayHaveChanged = false;
+    std::vector<Id> myManagerSubscriptions;
+    std::vector<Id> myRootSubscriptions;
+    std::vector<std::pair<Id, std::function<void()>>> myFollowers;
+    Id myLastFollower = 0;
 };
 
 // The desktop's settings on the program's X connection, followed from the

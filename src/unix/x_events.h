@@ -1,0 +1,65 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+// The one reader of the events on the program's own X connection. Each part
+// that wants to hear of something asks for it here, by window, event type
+// and atom; once a pass the router takes what the server has sent so far,
+// hands each event to whoever asked for it and drops the rest, then tells
+// each part that the pass's events are all in, so that a part can act once
+// however many of its events came.
+class XEventRouter {
+public:
+    explicit XEventRouter(Display* display);
+    XEventRouter(const XEventRouter&) = delete;
+    XEventRouter& operator=(const XEventRouter&) = delete;
+
+    // What a part asks to hear of: events of this type about this window,
+    // and for property notices and client messages, about this atom (the
+    // property, or the message's type).
+    struct Interest {
+        Window window;
+        int type;
+        Atom atom = None;
+    };
+    using Handler = std::function<void(const XEvent&)>;
+    using Id = unsigned long;
+
+    // Has the server send the connection these events of the window, on top
+    // of what any part already asked for there.
+    void Listen(Window window, long eventMask);
+
+    Id Subscribe(const Interest& interest, Handler handler);
+    // Called after each pass's events have been handed out.
+    Id AtEndOfPass(std::function<void()> settle);
+    void Unsubscribe(Id id);
+
+    // Hands out the events that have come, without waiting for more.
+    void DispatchQueued();
+
+private:
+    struct Subscription {
+        Id id;
+        Interest interest;
+        Handler handler;
+    };
+    struct Settler {
+        Id id;
+        std::function<void()> settle;
+    };
+
+    Display* myDisplay;
+    std::vector<Subscription> mySubscriptions;
+    std::vector<Settler> mySettlers;
+    // The events asked for on each window, by every part together.
+    std::map<Window, long> myMasks;
+    Id myLastId = 0;
+};
+
+// The router of the program's connection; nullptr where no X display can be
+// opened.
+XEventRouter* ProgramEvents();
