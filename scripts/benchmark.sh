@@ -8,8 +8,9 @@
 # has), where the bridge starts, in a desktop-settings session (dconf and
 # the desktop portal, as GNOME has), where Orvinta listens for high contrast,
 # and in an X desktop session (an XSETTINGS manager, as Xfce and MATE have),
-# where it follows the theme and the DPI;
-# the Windows build under Wine against the floor program built for Windows
+# where it follows the theme and the DPI; then how long a key takes to show
+# its digit while a hostile desktop floods Orvinta with settings, and its
+# idle CPU before and after; the Windows build under Wine against the floor program built for Windows
 # with the same libraries.
 #   benchmark.sh [linux] [windows]      (both by default)
 set -euo pipefail
@@ -30,7 +31,7 @@ done
 scripts/install-deps.sh --tests
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=ON >/dev/null
 cmake --build build --target orvinta orvinta_floor orvinta_picture_floor orvinta_startup \
-  -j "$(nproc)" >/dev/null
+  orvinta_flood -j "$(nproc)" >/dev/null
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(uname -m)," \
   "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 for system in "${systems[@]}"; do
@@ -70,6 +71,9 @@ for system in "${systems[@]}"; do
         build/bench/orvinta_floor build/bench/orvinta_startup build/bench/orvinta_picture_floor
       echo
     done
+    echo "Linux, SFML $sfml, scale 1, floods from a hostile X desktop (goal: each digit shown" \
+      "within 100 ms of its key, idle CPU after as before)"
+    tests/with-xvfb.sh build/bench/orvinta_flood build/orvinta
   else
     ORVINTA_BUILD_TESTS=ON scripts/build-windows.sh build-windows >/dev/null
     echo "Windows x64 under Wine"

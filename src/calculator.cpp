@@ -54,18 +54,35 @@ Calculator::Calculator()
       myEnteringSecond(false),
       myResultShown(false)
 {
+    if (!OpenWindow() || !MakeWindowDrawable()) {
+        return;
+    }
+    IntroduceWindowToDesktop();
+    TakeDesktopLook();
+    LayOut();
+    myAccessibility.emplace(Sfml::NativeHandle(myWindow), myScale);
+    myAccessibility->ShowDisplay(DisplayedText());
+}
+
+bool Calculator::OpenWindow()
+{
     // A calculator that cannot show digits must not pretend to work.
     if (!myFontLoaded) {
         ReportStartupProblem(Translated("the built-in font could not be loaded"));
-        return;
+        return false;
     }
     const auto side = static_cast<unsigned int>(myScale.Pixels(kWindowSide));
     Sfml::OpenFixedWindow(myWindow, side, side, 32, "Orvinta", sf::ContextSettings{24, 8, 0});
     // Without a window the frame loop would never see a close event.
     if (!IsReady()) {
         ReportStartupProblem(Translated("the window could not be opened"));
-        return;
+        return false;
     }
+    return true;
+}
+
+bool Calculator::MakeWindowDrawable()
+{
     // Without an OpenGL context nothing can be drawn, and SFML would retry
     // its failed textures on every frame, flooding standard error.
     const bool drawable = myWindow.setActive(true);
@@ -73,19 +90,25 @@ Calculator::Calculator()
     if (!drawable) {
         myWindow.close();
         ReportStartupProblem(WhyNoContext());
-        return;
+        return false;
     }
     myLibraryMessages.PassOn();
+    return true;
+}
+
+void Calculator::IntroduceWindowToDesktop()
+{
     Sfml::SetIcon(myWindow, DrawIcon(64));
     IntroduceWindow(Sfml::NativeHandle(myWindow));
     FollowScaleChanges(Sfml::NativeHandle(myWindow), myScale.factor);
+    LogDebug(DescribeScale(myScale));
+}
+
+void Calculator::TakeDesktopLook()
+{
     myContrast.Follow(Sfml::NativeHandle(myWindow));
     myLook = myContrast.Current();
-    LogDebug(DescribeScale(myScale));
     LogDebug(DescribeLook(myLook));
-    LayOut();
-    myAccessibility.emplace(Sfml::NativeHandle(myWindow), myScale);
-    myAccessibility->ShowDisplay(DisplayedText());
 }
 
 void Calculator::LayOut()

@@ -42,6 +42,14 @@ public:
 private:
     friend struct CalculatorProbe;
 
+    // The steps of setting up, in order; the first two say whether the
+    // window can be used, having told the user why not.
+    bool OpenWindow();
+    bool MakeWindowDrawable();
+    // The icon, what window managers read, and the desktop's scale followed.
+    void IntroduceWindowToDesktop();
+    // The look the desktop asks for, waiting a moment for its first answer.
+    void TakeDesktopLook();
     void SetUpDisplayPanel();
     void BuildButtons();
     void BatchStaticPicture();

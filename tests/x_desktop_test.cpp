@@ -6,7 +6,9 @@
 // GNOME's high-contrast switch is off, as it does on those desktops.
 #include "process.h"
 #include "reference_display.h"
+#include "settings_manager.h"
 #include "x11_driver.h"
+#include "xsettings_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -97,6 +100,27 @@ int Side(double scale)
     return static_cast<int>(std::lround(520 * scale));
 }
 
+// A settings property with this theme and Xft/DPI.
+std::vector<unsigned char> ThemeAndDpi(const std::string& theme, std::int32_t dpi,
+                                       std::uint32_t serial = 1)
+{
+    return PropertyWriter(false, 2, serial)
+        .String("Net/ThemeName", theme)
+        .Integer("Xft/DPI", dpi)
+        .bytes;
+}
+
+// How many times a flood may republish before the result must have shown:
+// at the rate a manager can publish, about a second.
+constexpr int kFloodLength = 30000;
+constexpr int kFloodBatch = 500;
+
+// Whether the window shows the image now.
+bool ShowsNow(X11Driver& x, XWindow window, const sf::Image& image)
+{
+    return SameImage(x.Capture(window), image);
+}
+
 } // namespace
 
 // Picking HighContrast, then Adwaita, then HighContrastInverse in the
@@ -159,4 +183,134 @@ TEST_F(XDesktop, WhenTheManagerEndsWhatItPublishedStays)
     manager.reset();
     TypeTwelvePlusThree();
     EXPECT_TRUE(Shows(ReferenceWindow("+", "15", 1.5, kHighContrastPalette)));
+}
+
+// The window scale as GTK 3 programs take it from each desktop's manager,
+// at start and followed live: the window scaling factor times the DPI's own
+// scale, with the DPI before scaling where the manager publishes it beside
+// one already multiplied by the factor.
+struct DesktopScale {
+    const char* desktop;
+    const char* settings;
+    double scale;
+
+    friend void PrintTo(const DesktopScale& desktop, std::ostream* out) { *out << desktop.desktop; }
+};
+
+class XDesktopScale : public XDesktop, public ::testing::WithParamInterface<DesktopScale> {};
+
+TEST_P(XDesktopScale, TheWindowTakesTheDesktopsScale)
+{
+    const DesktopScale& desktop = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Publish(desktop.settings));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "", desktop.scale)));
+    Publish("Xft/DPI 98304\n");
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "")));
+    Publish(desktop.settings);
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "", desktop.scale)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, XDesktopScale,
+    ::testing::Values(
+        DesktopScale{"Xfce_WindowScaling2x", "Gdk/WindowScalingFactor 2\nXft/DPI 98304\n", 2.0},
+        DesktopScale{"Xfce_WindowScaling2xWithoutADpi", "Gdk/WindowScalingFactor 2\n", 2.0},
+        DesktopScale{"GnomeOrMate_200Percent",
+                     "Gdk/WindowScalingFactor 2\nGdk/UnscaledDPI 98304\nXft/DPI 196608\n", 2.0},
+        DesktopScale{"Gnome_200PercentWithLargeText",
+                     "Gdk/WindowScalingFactor 2\nGdk/UnscaledDPI 122880\nXft/DPI 245760\n", 2.5}),
+    [](const ::testing::TestParamInfo<DesktopScale>& info) { return info.param.desktop; });
+
+// A manager that publishes something that is no settings property leaves
+// the settings it published before in force.
+TEST_F(XDesktop, AnUnreadablePropertyKeepsTheLastSettings)
+{
+    TestSettingsManager ownManager;
+    ownManager.Publish(ThemeAndDpi("HighContrast", 147456));
+    ownManager.Sync();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "", 1.5, kHighContrastPalette)));
+    // An unknown byte order, then a count of settings past the end.
+    std::vector<unsigned char> unreadable = ThemeAndDpi("Adwaita", 98304, 2);
+    unreadable[0] = 7;
+    ownManager.Publish(unreadable);
+    ownManager.Sync();
+    TypeTwelvePlusThree();
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "15", 1.5, kHighContrastPalette)));
+    std::vector<unsigned char> cutShort = ThemeAndDpi("Adwaita", 98304, 3);
+    cutShort.resize(cutShort.size() - 4);
+    ownManager.Publish(cutShort);
+    ownManager.Sync();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "15", 1.5, kHighContrastPalette)));
+    ownManager.Publish(ThemeAndDpi("Adwaita", 98304, 4));
+    ownManager.Sync();
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "15")));
+}
+
+// A manager republishing as fast as the server takes it, the theme and the
+// DPI changing every time (between values of one look and one scale, so
+// that the result can be looked for while it goes on): a sum typed during
+// the flood shows before it ends, and afterwards the window has the size
+// and look last published.
+TEST_F(XDesktop, AFloodOfSettingsLeavesTheWindowAnswering)
+{
+    TestSettingsManager ownManager;
+    ownManager.Publish(ThemeAndDpi("HighContrast", 98304));
+    ownManager.Sync();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(Shows(ReferenceWindow("+", "", 1.0, kHighContrastPalette)));
+    int published = 0;
+    const auto flood = [&] {
+        for (int i = 0; i < kFloodBatch; ++i, ++published) {
+            const bool odd = published % 2 != 0;
+            ownManager.Publish(ThemeAndDpi(odd ? "HighContrastInverse" : "HighContrast",
+                                           odd ? 97280 : 98304,
+                                           static_cast<std::uint32_t>(published + 2)));
+        }
+        ownManager.Flush();
+    };
+    for (int i = 0; i < 4; ++i) {
+        flood();
+    }
+    TypeTwelvePlusThree();
+    const sf::Image result = ReferenceWindow("+", "15", 1.0, kHighContrastPalette);
+    bool shown = false;
+    while (!shown && published < kFloodLength) {
+        flood();
+        shown = ShowsNow(x, window, result);
+    }
+    EXPECT_TRUE(shown) << "12+3= did not show during " << published << " publications";
+    ownManager.Publish(ThemeAndDpi("Adwaita", 147456, kFloodLength + 2));
+    ownManager.Sync();
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "15", 1.5)));
+}
+
+// Any client may tell the root window that it is the settings manager: a
+// flood of such messages from one that is not leaves the window answering,
+// in the manager's settings.
+TEST_F(XDesktop, AFloodOfStrayManagerMessagesLeavesTheWindowAnswering)
+{
+    ASSERT_NO_FATAL_FAILURE(Publish("Net/ThemeName \"HighContrast\"\nXft/DPI 147456\n"));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(Shows(ReferenceWindow("+", "", 1.5, kHighContrastPalette)));
+    StrayManagerMessages stray;
+    int sent = 0;
+    const auto flood = [&] {
+        stray.Send(kFloodBatch);
+        sent += kFloodBatch;
+    };
+    for (int i = 0; i < 4; ++i) {
+        flood();
+    }
+    TypeTwelvePlusThree();
+    const sf::Image result = ReferenceWindow("+", "15", 1.5, kHighContrastPalette);
+    bool shown = false;
+    while (!shown && sent < kFloodLength) {
+        flood();
+        shown = ShowsNow(x, window, result);
+    }
+    EXPECT_TRUE(shown) << "12+3= did not show during " << sent << " messages";
+    EXPECT_TRUE(Shows(result));
 }

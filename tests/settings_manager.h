@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+struct _XDisplay;
+
+// An XSETTINGS manager of the test's own, on an X connection of its own, for
+// what Debian's xsettingsd cannot do: publish bytes that are no settings
+// property, and republish as fast as the server takes it. It owns the
+// screen's settings selection from construction, as a manager that starts
+// does, and gives it up when it goes.
+class TestSettingsManager {
+public:
+    TestSettingsManager();
+    ~TestSettingsManager();
+    TestSettingsManager(const TestSettingsManager&) = delete;
+    TestSettingsManager& operator=(const TestSettingsManager&) = delete;
+
+    // Replaces the settings property with these bytes; sent with the next
+    // Flush or Sync.
+    void Publish(const std::vector<unsigned char>& property);
+    void Flush();
+    // Waits until the server has taken everything published.
+    void Sync();
+
+private:
+    _XDisplay* myDisplay;
+    unsigned long myWindow;
+};
+
+// Another client on the display, which is not the settings manager but may
+// say it is, as any client can.
+class StrayManagerMessages {
+public:
+    StrayManagerMessages();
+    ~StrayManagerMessages();
+    StrayManagerMessages(const StrayManagerMessages&) = delete;
+    StrayManagerMessages& operator=(const StrayManagerMessages&) = delete;
+
+    // Sends the root window this many MANAGER messages for the screen's
+    // settings selection, each naming a window of this client's as the
+    // owner.
+    void Send(int count);
+
+private:
+    _XDisplay* myDisplay;
+    unsigned long myWindow;
+};
