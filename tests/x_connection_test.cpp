@@ -1,0 +1,116 @@
+// The program's X connection: its error traps nest and always put back the
+// handler that was in place, and its event router adds to what the
+// connection hears instead of replacing it, hands each event only to the
+// part that asked for it, and lets each part act once a pass.
+// GoogleTest comes before Xlib, whose macros (None, Bool) would clash with
+// its names.
+#include <gtest/gtest.h>
+
+#include "unix/x_connection.h"
+#include "unix/x_events.h"
+
+#include <X11/Xatom.h>
+
+#include <vector>
+
+namespace {
+
+int gErrorsPastTheTraps = 0;
+
+int CountError(Display*, XErrorEvent*)
+{
+    ++gErrorsPastTheTraps;
+    return 0;
+}
+
+// A request that fails: no window has this number.
+void FailARequest(Display* display)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, 0x7fffff0, &attributes);
+}
+
+bool TakesNothing(Display*, const XErrorEvent&)
+{
+    return false;
+}
+
+class XConnection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(display, nullptr);
+        gErrorsPastTheTraps = 0;
+        handlerBefore = XSetErrorHandler(CountError);
+    }
+    void TearDown() override { XSetErrorHandler(handlerBefore); }
+
+    Display* display = ProgramConnection();
+    XErrorHandler handlerBefore = nullptr;
+};
+
+} // namespace
+
+TEST_F(XConnection, TrapsNestAndPutBackTheHandlerBeforeThem)
+{
+    {
+        const XErrorTrap outer(display);
+        {
+            const XErrorTrap inner(display);
+            FailARequest(display);
+            XSync(display, False);
+            EXPECT_TRUE(inner.Caught());
+            EXPECT_FALSE(outer.Caught());
+        }
+        FailARequest(display);
+        XSync(display, False);
+        EXPECT_TRUE(outer.Caught());
+        // An error no trap takes goes past them all.
+        const XErrorTrap choosy(display, TakesNothing);
+        FailARequest(display);
+        XSync(display, False);
+        EXPECT_FALSE(choosy.Caught());
+    }
+    EXPECT_EQ(gErrorsPastTheTraps, 0) << "an error the outer trap takes went past it";
+    EXPECT_EQ(XSetErrorHandler(CountError), &CountError);
+    {
+        const XErrorTrap choosy(display, TakesNothing);
+        FailARequest(display);
+        XSync(display, False);
+    }
+    EXPECT_EQ(gErrorsPastTheTraps, 1);
+    EXPECT_EQ(XSetErrorHandler(CountError), &CountError);
+}
+
+TEST_F(XConnection, TheRouterAddsToWhatTheConnectionHearsAndHandsOutOnlyWhatWasAskedFor)
+{
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    // Asked for before the router knew the window.
+    XSelectInput(display, window, ExposureMask);
+    XEventRouter router(display);
+    router.Listen(window, PropertyChangeMask);
+    router.Listen(window, StructureNotifyMask);
+    XWindowAttributes attributes{};
+    ASSERT_NE(XGetWindowAttributes(display, window, &attributes), 0);
+    EXPECT_EQ(attributes.your_event_mask, ExposureMask | PropertyChangeMask | StructureNotifyMask);
+
+    const Atom wanted = XInternAtom(display, "ORVINTA_TEST_WANTED", False);
+    const Atom other = XInternAtom(display, "ORVINTA_TEST_OTHER", False);
+    std::vector<Atom> handed;
+    int settled = 0;
+    router.Subscribe({window, PropertyNotify, wanted},
+                     [&](const XEvent& event) { handed.push_back(event.xproperty.atom); });
+    router.AtEndOfPass([&] { ++settled; });
+    const unsigned char value = 1;
+    for (const Atom property : {wanted, other, wanted}) {
+        XChangeProperty(display, window, property, XA_INTEGER, 8, PropModeReplace, &value, 1);
+    }
+    XSync(display, False);
+    router.DispatchQueued();
+    EXPECT_EQ(handed, (std::vector<Atom>{wanted, wanted}));
+    EXPECT_EQ(settled, 1);
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    router.DispatchQueued();
+}
