@@ -166,8 +166,8 @@ int main(int argc, char** argv)
               << "|---|---|---|---|\n";
     Report("settings republished", settingsDelays, published);
     Report("MANAGER messages from a client that is not the manager", messageDelays, sent);
-    std::cout << std::setprecision(4) << "\nidle CPU before the floods " << idleBefore << " s/s, after " << idleAfter
-              << " s/s\n";
+    std::cout << std::setprecision(4) << "\nidle CPU before the floods " << idleBefore
+              << " s/s, after " << idleAfter << " s/s\n";
     x.RequestClose(window);
     program.WaitForExit(10s);
     return 0;

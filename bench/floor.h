@@ -24,13 +24,16 @@ struct Floor {
 // font cannot be loaded.
 inline bool OpenFloor(Floor& floor, const char* name)
 {
+    MarkStartupStep("window object");
     if (!Sfml::LoadFontFromMemory(floor.font, kEmbeddedFont, kEmbeddedFontSize)) {
         std::cerr << name << ": the built-in font could not be loaded\n";
         return false;
     }
+    MarkStartupStep("font");
     floor.scale.factor = DesktopScale();
     const auto side = static_cast<unsigned int>(floor.scale.Pixels(kWindowSide));
     Sfml::OpenFixedWindow(floor.window, side, side, 32, "Orvinta", sf::ContextSettings{24, 8, 0});
+    MarkStartupStep("window");
     return true;
 }
 
@@ -39,7 +42,9 @@ inline bool OpenFloor(Floor& floor, const char* name)
 template <typename Draw> int RunFloor(Floor& floor, sf::Color background, Draw draw)
 {
     Sfml::EventReader events(floor.window, [](sf::Keyboard::Key) { return false; });
+    MarkStartupStep("layout");
     bool running = true;
+    bool shown = false;
     while (running) {
         while (const std::optional<Sfml::InputEvent> event = events.Poll()) {
             if (event->kind == Sfml::InputEvent::Kind::Closed) {
@@ -49,6 +54,10 @@ template <typename Draw> int RunFloor(Floor& floor, sf::Color background, Draw d
         floor.window.clear(background);
         draw(floor.window);
         floor.window.display();
+        if (!shown) {
+            shown = true;
+            MarkStartupStep("first frame");
+        }
         sf::sleep(sf::seconds(0.0166f));
     }
     return EXIT_SUCCESS;

@@ -6,6 +6,7 @@
 
 int main()
 {
+    MarkStartupStep("main");
     Floor floor;
     if (!OpenFloor(floor, "orvinta_floor")) {
         return EXIT_FAILURE;

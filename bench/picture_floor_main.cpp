@@ -10,6 +10,7 @@
 
 int main()
 {
+    MarkStartupStep("main");
     Floor floor;
     if (!OpenFloor(floor, "orvinta_picture_floor")) {
         return EXIT_FAILURE;

@@ -21,6 +21,13 @@ std::string WhyNoContext()
                       "whose graphics driver offers OpenGL");
 }
 
+bool LoadEmbeddedFont(sf::Font& font)
+{
+    const bool loaded = Sfml::LoadFontFromMemory(font, kEmbeddedFont, kEmbeddedFontSize);
+    MarkStartupStep("font");
+    return loaded;
+}
+
 std::string DescribeLook(const Look& look)
 {
     return std::string("look: ") + (look == DesignedLook() ? "designed" : "high contrast");
@@ -37,7 +44,7 @@ std::string DescribeScale(const DeviceScale& scale)
 } // namespace
 
 Calculator::Calculator()
-    : myFontLoaded(Sfml::LoadFontFromMemory(myFont, kEmbeddedFont, kEmbeddedFontSize)),
+    : myFontLoaded(LoadEmbeddedFont(myFont)),
       myScale{DesktopScale()},
       myLook(DesignedLook()),
       myDisplayText(Sfml::MakeText(myFont)),
@@ -54,14 +61,17 @@ Calculator::Calculator()
       myEnteringSecond(false),
       myResultShown(false)
 {
+    MarkStartupStep("window object");
     if (!OpenWindow() || !MakeWindowDrawable()) {
         return;
     }
     IntroduceWindowToDesktop();
     TakeDesktopLook();
     LayOut();
+    MarkStartupStep("layout");
     myAccessibility.emplace(Sfml::NativeHandle(myWindow), myScale);
     myAccessibility->ShowDisplay(DisplayedText());
+    MarkStartupStep("screen-reader objects");
 }
 
 bool Calculator::OpenWindow()
@@ -78,6 +88,7 @@ bool Calculator::OpenWindow()
         ReportStartupProblem(Translated("the window could not be opened"));
         return false;
     }
+    MarkStartupStep("window");
     return true;
 }
 
@@ -93,15 +104,18 @@ bool Calculator::MakeWindowDrawable()
         return false;
     }
     myLibraryMessages.PassOn();
+    MarkStartupStep("OpenGL context");
     return true;
 }
 
 void Calculator::IntroduceWindowToDesktop()
 {
     Sfml::SetIcon(myWindow, DrawIcon(64));
+    MarkStartupStep("icon");
     IntroduceWindow(Sfml::NativeHandle(myWindow));
     FollowScaleChanges(Sfml::NativeHandle(myWindow), myScale.factor);
     LogDebug(DescribeScale(myScale));
+    MarkStartupStep("window manager told");
 }
 
 void Calculator::TakeDesktopLook()
@@ -109,6 +123,7 @@ void Calculator::TakeDesktopLook()
     myContrast.Follow(Sfml::NativeHandle(myWindow));
     myLook = myContrast.Current();
     LogDebug(DescribeLook(myLook));
+    MarkStartupStep("desktop's look");
 }
 
 void Calculator::LayOut()
@@ -216,8 +231,10 @@ void Calculator::Run()
         myWindow.display();
         if (!shown) {
             shown = true;
+            MarkStartupStep("first frame");
             WindowShown();
             myAccessibility->Start(DisplayedText());
+            MarkStartupStep("screen-reader bridge");
         }
         sf::sleep(sf::seconds(0.0166f));
     }

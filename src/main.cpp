@@ -5,10 +5,12 @@
 
 int main()
 {
+    MarkStartupStep("main");
     if (const std::optional<std::string> problem = DisplayProblem()) {
         ReportStartupProblem(*problem);
         return EXIT_FAILURE;
     }
+    MarkStartupStep("display checked");
     Calculator calculator;
     if (!calculator.IsReady()) {
         return EXIT_FAILURE;

@@ -51,6 +51,12 @@ void ReportStartupProblem(const std::string& message);
 // G_MESSAGES_DEBUG=Orvinta (or all), or OutputDebugString on Windows.
 void LogDebug(const std::string& line);
 
+// Marks the end of a step of start-up, for whoever measures where start-up
+// goes: a debug line "start-up: STEP at T us", T being the wall clock in
+// microseconds since 1970, which a harness sets against when it started the
+// program. Where debug lines are not shown it only looks whether they are.
+void MarkStartupStep(const char* step);
+
 // The scale the desktop asks programs to draw at (display_scale.h), asked
 // before the window opens: 1 where none is set.
 double DesktopScale();

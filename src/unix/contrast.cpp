@@ -270,6 +270,9 @@ struct ContrastSetting::State {
 ContrastSetting::ContrastSetting()
     : myState(new State)
 {
+    struct MarkWhenAsked {
+        ~MarkWhenAsked() { MarkStartupStep("session bus asked"); }
+    } markWhenAsked;
     if (XDesktopSettings* desktop = ProgramDesktopSettings()) {
         LogDebug("high contrast: following the X settings manager's GTK theme, where one runs");
         myState->FollowTheme(*desktop);

@@ -150,10 +150,20 @@ void LogDebug(const std::string& line)
     g_log(kLogDomain, G_LOG_LEVEL_DEBUG, "%s", line.c_str());
 }
 
+void MarkStartupStep(const char* step)
+{
+    if (g_log_writer_default_would_drop(G_LOG_LEVEL_DEBUG, kLogDomain)) {
+        return;
+    }
+    LogDebug(std::string("start-up: ") + step + " at " + std::to_string(g_get_real_time()) + " us");
+}
+
 double DesktopScale()
 {
     const XDesktopSettings* settings = ProgramDesktopSettings();
-    return settings != nullptr ? ScaleForDesktop(*settings) : 1.0;
+    const double scale = settings != nullptr ? ScaleForDesktop(*settings) : 1.0;
+    MarkStartupStep("desktop settings");
+    return scale;
 }
 
 // X11 desktops change the DPI and the window scale for every program at

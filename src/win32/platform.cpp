@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <string>
 #include <utility>
 
 namespace {
@@ -75,6 +77,14 @@ void ReportStartupProblem(const std::string& message)
 void LogDebug(const std::string& line)
 {
     OutputDebugStringW(Utf16("Orvinta: " + line + "\n").c_str());
+}
+
+void MarkStartupStep(const char* step)
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    LogDebug(std::string("start-up: ") + step + " at " +
+             std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) +
+             " us");
 }
 
 // The manifest makes the program per-monitor DPI aware, so Windows reports
