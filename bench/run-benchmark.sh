@@ -146,4 +146,5 @@ for peer in "${peers[@]}"; do
 done
 echo
 echo "medians of $starts starts and $rounds idle rounds of ${idle} s after ${warmup} s;" \
-  "goal: first frame and idle CPU <= 1.05 times the picture floor"
+  "goal: first frame <= 1.03 times the picture floor's and 1.10 times the box floor's," \
+  "idle CPU <= 1.05 times the picture floor's"

@@ -91,6 +91,14 @@ result to six significant digits, driven by the mouse or the keyboard.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The screen-reader bridge is loaded while the program runs, not linked, so
+# dpkg-shlibdeps cannot see it: the package that holds it here is named.
+pkg_get_variable(atk_bridge_libdir atk-bridge-2.0 libdir)
+find_program(DPKG_QUERY dpkg-query REQUIRED)
+execute_process(
+  COMMAND "${DPKG_QUERY}" --search "${atk_bridge_libdir}/libatk-bridge-2.0.so.0"
+  OUTPUT_VARIABLE atk_bridge_owner OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX REPLACE "[:,].*" "" CPACK_DEBIAN_PACKAGE_DEPENDS "${atk_bridge_owner}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Cross-built packages are for the target's Debian architecture, not this
 # machine's.

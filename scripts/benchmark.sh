@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Orvinta and the floor program and measures both, in one private Xvfb
 # for each system: start-up time, idle CPU and resident memory, each with its
-# ratio to the floor. On Linux, both at the normal scale and on a desktop at
+# ratio to the floor, and on Linux where start-up goes, step by step, and how
+# soon a key typed at the first frame shows. On Linux, both at the normal scale and on a desktop at
 # 200 % (Xft.dpi 192, as xrdb sets it), each with no session bus (so no
 # screen-reader bridge and no desktop settings), in an accessibility session
 # (a D-Bus session with the AT-SPI bus, as a desktop with a screen reader
@@ -38,6 +39,9 @@ for system in "${systems[@]}"; do
   echo
   if [[ $system == linux ]]; then
     sfml=$(dpkg-query -W -f='${Version}' libsfml-dev | sed 's/[+~].*//')
+    # Where start-up goes, step by step, beside the picture floor.
+    timeline=(bench/run-timeline.sh build/orvinta build/bench/orvinta_picture_floor
+      build/bench/orvinta_startup)
     for session in none accessibility desktop-settings x-desktop; do
       # The floor neither has a bridge nor follows the desktop's settings;
       # Orvinta does both where the session offers them. Peers are measured
@@ -65,10 +69,15 @@ for system in "${systems[@]}"; do
       tests/with-xvfb.sh "${wrapper[@]}" bench/run-benchmark.sh build/orvinta \
         build/bench/orvinta_floor build/bench/orvinta_startup build/bench/orvinta_picture_floor
       echo
+      tests/with-xvfb.sh "${wrapper[@]}" "${timeline[@]}"
+      echo
       echo "Linux, SFML $sfml, scale 2 (Xft.dpi 192), $label"
       tests/with-xvfb.sh "${wrapper[@]}" bash -c 'echo "Xft.dpi: 192" | xrdb -nocpp -load - &&
         SCALE=2 PEERS="" exec bench/run-benchmark.sh "$@"' scale2 build/orvinta \
         build/bench/orvinta_floor build/bench/orvinta_startup build/bench/orvinta_picture_floor
+      echo
+      tests/with-xvfb.sh "${wrapper[@]}" bash -c 'echo "Xft.dpi: 192" | xrdb -nocpp -load - &&
+        SCALE=2 exec "$@"' scale2 "${timeline[@]}"
       echo
     done
     echo "Linux, SFML $sfml, scale 1, floods from a hostile X desktop (goal: each digit shown" \

@@ -110,8 +110,6 @@ bool Calculator::MakeWindowDrawable()
 
 void Calculator::IntroduceWindowToDesktop()
 {
-    Sfml::SetIcon(myWindow, DrawIcon(64));
-    MarkStartupStep("icon");
     IntroduceWindow(Sfml::NativeHandle(myWindow));
     FollowScaleChanges(Sfml::NativeHandle(myWindow), myScale.factor);
     LogDebug(DescribeScale(myScale));
@@ -183,7 +181,8 @@ void Calculator::Run()
     Sfml::EventReader events(myWindow,
                              [](sf::Keyboard::Key key) { return ButtonForKey(key).has_value(); });
     bool running = true;
-    bool shown = false;
+    int stepAfterFirstFrame = 0;
+    bool settingUp = true;
     while (running) {
         // Only a press can change what the display shows.
         bool pressed = false;
@@ -229,14 +228,30 @@ void Calculator::Run()
         FollowContrast();
         DrawFrame();
         myWindow.display();
-        if (!shown) {
-            shown = true;
-            MarkStartupStep("first frame");
-            WindowShown();
-            myAccessibility->Start(DisplayedText());
-            MarkStartupStep("screen-reader bridge");
+        if (settingUp) {
+            settingUp = FinishSettingUp(stepAfterFirstFrame++);
         }
         sf::sleep(sf::seconds(0.0166f));
+    }
+}
+
+bool Calculator::FinishSettingUp(int step)
+{
+    switch (step) {
+    case 0:
+        MarkStartupStep("first frame");
+        WindowShown();
+        return true;
+    case 1:
+        Sfml::SetIcon(myWindow, DrawIcon(64));
+        MarkStartupStep("icon");
+        return true;
+    case 2:
+        myAccessibility->Start(DisplayedText());
+        MarkStartupStep("screen-reader bridge");
+        return false;
+    default:
+        return false;
     }
 }
 

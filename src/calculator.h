@@ -46,10 +46,15 @@ private:
     // window can be used, having told the user why not.
     bool OpenWindow();
     bool MakeWindowDrawable();
-    // The icon, what window managers read, and the desktop's scale followed.
+    // What window managers read, and the desktop's scale followed.
     void IntroduceWindowToDesktop();
     // The look the desktop asks for, waiting a moment for its first answer.
     void TakeDesktopLook();
+    // Setting up that the first frame does not need, a step a pass once it
+    // has been presented, each after the pass's input, so that a key typed
+    // meanwhile waits behind one step at most: the launch's end, the icon,
+    // the screen-reader bridge. False once none is left.
+    bool FinishSettingUp(int step);
     void SetUpDisplayPanel();
     void BuildButtons();
     void BatchStaticPicture();

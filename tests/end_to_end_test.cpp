@@ -21,6 +21,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -328,6 +329,25 @@ TEST_F(RunningOrvinta, EveryButtonDoesItsJob)
         }
         EXPECT_TRUE(Shows(row.shown));
     }
+}
+
+// The title bar and task switcher show the calculator in miniature, given
+// once the first frame is on the screen.
+TEST_F(RunningOrvinta, TheWindowCarriesTheCalculatorsIcon)
+{
+    Start({});
+    sf::Image icon;
+    for (int tries = 0; tries < 100 && icon.getSize() != sf::Vector2u(64, 64); ++tries) {
+        std::this_thread::sleep_for(20ms);
+        icon = x.WindowIcon(window);
+    }
+    ASSERT_EQ(icon.getSize(), sf::Vector2u(64, 64));
+    EXPECT_EQ(Sfml::PixelAt(icon, 2, 2), sf::Color(50, 50, 250));     // the field
+    EXPECT_EQ(Sfml::PixelAt(icon, 30, 10), sf::Color(255, 255, 255)); // the display strip
+    EXPECT_EQ(Sfml::PixelAt(icon, 9, 22), sf::Color(100, 100, 100));  // a digit key
+    EXPECT_EQ(Sfml::PixelAt(icon, 42, 22), sf::Color(200, 150, 0));   // an operator key
+    EXPECT_EQ(Sfml::PixelAt(icon, 53, 30), sf::Color(255, 50, 0));    // clear
+    EXPECT_EQ(Sfml::PixelAt(icon, 6, 19), sf::Color(0, 0, 0));        // a key's outline
 }
 
 // The window was found by its title, "Orvinta".

@@ -112,16 +112,3 @@ TEST_F(FrameLoop, ModifiersAreIgnoredAndUnlistedKeysDoNothing)
     EXPECT_EQ(CalculatorProbe::Number(calculator), "8.1");
     EXPECT_EQ(CalculatorProbe::Sign(calculator), "+");
 }
-
-// The title bar and task switcher show the calculator in miniature.
-TEST_F(FrameLoop, TheWindowCarriesTheCalculatorsIcon)
-{
-    const sf::Image icon = x.WindowIcon(window);
-    ASSERT_EQ(icon.getSize(), sf::Vector2u(64, 64));
-    EXPECT_EQ(Sfml::PixelAt(icon, 2, 2), sf::Color(50, 50, 250));     // the field
-    EXPECT_EQ(Sfml::PixelAt(icon, 30, 10), sf::Color(255, 255, 255)); // the display strip
-    EXPECT_EQ(Sfml::PixelAt(icon, 9, 22), sf::Color(100, 100, 100));  // a digit key
-    EXPECT_EQ(Sfml::PixelAt(icon, 42, 22), sf::Color(200, 150, 0));   // an operator key
-    EXPECT_EQ(Sfml::PixelAt(icon, 53, 30), sf::Color(255, 50, 0));    // clear
-    EXPECT_EQ(Sfml::PixelAt(icon, 6, 19), sf::Color(0, 0, 0));        // a key's outline
-}

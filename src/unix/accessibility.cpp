@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 #include <atk-bridge.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,9 @@
 // between frames. The objects themselves are in atk_objects.cpp.
 
 namespace {
+
+// The bridge's library, by the name its ABI has always had.
+constexpr const char* kBridgeLibrary = "libatk-bridge-2.0.so.0";
 
 // ATK's root, for the whole process: the bridge, once started, keeps
 // pointing at it.
@@ -81,7 +85,20 @@ bool StartBridge()
         g_log_set_handler("dbind",
                           static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
                           DropBusWarnings, nullptr);
-        const bool bridged = atk_bridge_adaptor_init(nullptr, nullptr) == 0;
+        // Loaded only now, after the first frame: the bridge and the D-Bus
+        // libraries it brings would otherwise be loaded before it. It is
+        // kept for the life of the process, as the bridge is.
+        void* library = dlopen(kBridgeLibrary, RTLD_NOW | RTLD_LOCAL);
+        const auto start = library != nullptr
+                               ? reinterpret_cast<decltype(&atk_bridge_adaptor_init)>(
+                                     dlsym(library, "atk_bridge_adaptor_init"))
+                               : nullptr;
+        if (start == nullptr) {
+            LogDebug(std::string("screen readers: the AT-SPI bridge cannot be loaded (") +
+                     dlerror() + ")");
+            return false;
+        }
+        const bool bridged = start(nullptr, nullptr) == 0;
         LogDebug(bridged ? "screen readers: the AT-SPI bridge is started"
                          : "screen readers: the AT-SPI bridge failed to start");
         return bridged;

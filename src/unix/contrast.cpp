@@ -1,23 +1,27 @@
 #include "contrast.h"
 
-#include "glib_pump.h"
 #include "platform.h"
 #include "session_bus.h"
 #include "x_desktop_settings.h"
 
 #include <gio/gio.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
 
 // Desktops say whether the user wants high contrast in one of two ways.
 // GNOME's switch is the GSettings key that the desktop portal's Settings
-// interface passes on, on the session bus; every answer comes as a D-Bus
-// reply or signal, dispatched from GLib's default main context, which the
-// frame loop runs once a pass (glib_pump.h). Xfce, MATE, Cinnamon and LXDE make
-// the GTK theme a high-contrast one, which their settings managers publish
-// to every X program through XSETTINGS. Either asks for the high-contrast
-// look.
+// interface passes on, on the session bus. The first answer is asked for by
+// a thread of its own, started before the window is made, so that joining
+// the bus and the questions (and, with no portal, setting GSettings up) take
+// place while the window is being made; every later change comes as a D-Bus
+// signal or a GSettings one, dispatched from GLib's default main context,
+// which the frame loop runs once a pass (glib_pump.h). Xfce, MATE, Cinnamon
+// and LXDE make the GTK theme a high-contrast one, which their settings
+// managers publish to every X program through XSETTINGS. Either asks for the
+// high-contrast look.
 
 namespace {
 
@@ -43,7 +47,7 @@ constexpr SettingKey kGnomeHighContrast{
 
 // How long the first frame may wait for the desktop's answer; a later answer
 // still changes the look.
-constexpr gint64 kFirstAnswerWaitMicroseconds = 500000;
+constexpr auto kFirstAnswerWait = std::chrono::milliseconds(500);
 
 // The high-contrast GTK themes: libadwaita decides on these two names, and
 // Debian's theme packages install no other (gnome-accessibility-themes has
@@ -91,6 +95,106 @@ bool PortalAnswered(const GError* error)
     return portalError;
 }
 
+// What the desktop first said: the bus, and the setting followed from now
+// on, with what it says.
+struct FirstAnswer {
+    GDBusConnection* bus = nullptr;
+    // The portal's setting, where the portal has one.
+    const SettingKey* followed = nullptr;
+    // GNOME's key itself, where there is no portal.
+    GSettings* settings = nullptr;
+    bool highContrast = false;
+};
+
+// No portal: GNOME's key itself, where its schema is installed (asking for a
+// schema that is not aborts the program).
+GSettings* GnomeKeyInGSettings()
+{
+    GSettingsSchemaSource* schemas = g_settings_schema_source_get_default();
+    GSettingsSchema* schema =
+        schemas != nullptr
+            ? g_settings_schema_source_lookup(schemas, kGnomeHighContrast.nameSpace, TRUE)
+            : nullptr;
+    if (schema == nullptr) {
+        LogDebug(std::string("high contrast: no GSettings schema ") + kGnomeHighContrast.nameSpace +
+                 "; nothing to follow on the session bus");
+        return nullptr;
+    }
+    GSettings* settings = nullptr;
+    if (g_settings_schema_has_key(schema, kGnomeHighContrast.name)) {
+        LogDebug(std::string("high contrast: following GSettings' ") +
+                 kGnomeHighContrast.nameSpace + " " + kGnomeHighContrast.name);
+        settings = g_settings_new_full(schema, nullptr, nullptr);
+    }
+    g_settings_schema_unref(schema);
+    return settings;
+}
+
+// Joins the session bus and asks the desktop, waiting for each answer: run
+// by a thread of its own. The portal's settings in the order portals know
+// them: ReadOne from 1.18 on; portal 1.16 (Debian 12) has only Read, no
+// contrast, and passes on GNOME's own key; a portal with neither (KDE's)
+// leaves nothing to follow; no portal, GSettings.
+FirstAnswer AskTheDesktop(GCancellable* cancellable)
+{
+    FirstAnswer answer;
+    GError* error = nullptr;
+    answer.bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
+    if (answer.bus == nullptr) {
+        LogDebug(std::string("high contrast: the session bus cannot be joined (") + error->message +
+                 ")");
+        g_error_free(error);
+        return answer;
+    }
+    // A desktop session's bus may end before the program does; the program
+    // goes on in the look it has.
+    g_dbus_connection_set_exit_on_close(answer.bus, FALSE);
+    struct Question {
+        const char* method;
+        const SettingKey& key;
+    };
+    for (const Question& question :
+         {Question{"ReadOne", kAppearanceContrast}, Question{"Read", kAppearanceContrast},
+          Question{"Read", kGnomeHighContrast}}) {
+        GVariant* reply = g_dbus_connection_call_sync(
+            answer.bus, kPortal, kPortalPath, kPortalSettings, question.method,
+            g_variant_new("(ss)", question.key.nameSpace, question.key.name), G_VARIANT_TYPE("(v)"),
+            G_DBUS_CALL_FLAGS_NONE, -1, cancellable, &error);
+        if (reply != nullptr) {
+            GVariant* value = g_variant_get_child_value(reply, 0);
+            LogDebug(std::string("high contrast: following ") + question.key.source);
+            answer.followed = &question.key;
+            answer.highContrast = AsksForHighContrast(value);
+            g_variant_unref(value);
+            g_variant_unref(reply);
+            return answer;
+        }
+        const bool portalAnswered = PortalAnswered(error);
+        if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+            LogDebug(portalAnswered ? std::string("high contrast: the desktop portal has no ") +
+                                          question.key.nameSpace + " " + question.key.name + " (" +
+                                          error->message + ")"
+                                    : std::string("high contrast: no desktop portal (") +
+                                          error->message + ")");
+        }
+        const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        g_clear_error(&error);
+        if (cancelled) {
+            return answer;
+        }
+        if (!portalAnswered) {
+            answer.settings = GnomeKeyInGSettings();
+            if (answer.settings != nullptr) {
+                answer.highContrast =
+                    g_settings_get_boolean(answer.settings, kGnomeHighContrast.name) != FALSE;
+            }
+            return answer;
+        }
+    }
+    LogDebug("high contrast: the desktop portal has no setting to follow");
+    return answer;
+}
+
 } // namespace
 
 struct ContrastSetting::State {
@@ -99,6 +203,14 @@ struct ContrastSetting::State {
         if (desktop != nullptr) {
             desktop->StopFollowing(themeFollower);
         }
+        // The questions still asked are given up.
+        if (cancellable != nullptr) {
+            g_cancellable_cancel(cancellable);
+            if (firstAnswer.valid()) {
+                TakeFirstAnswer(firstAnswer.get());
+            }
+            g_object_unref(cancellable);
+        }
         if (settings != nullptr) {
             g_signal_handlers_disconnect_by_data(settings, this);
             g_object_unref(settings);
@@ -106,8 +218,6 @@ struct ContrastSetting::State {
         if (bus == nullptr) {
             return;
         }
-        g_cancellable_cancel(cancellable);
-        g_object_unref(cancellable);
         if (subscription != 0) {
             g_dbus_connection_signal_unsubscribe(bus, subscription);
         }
@@ -126,79 +236,41 @@ struct ContrastSetting::State {
             [this] { themeHighContrast = IsHighContrastTheme(desktop->ThemeName()); });
     }
 
+    // Takes in the first answer, once it has come, and follows the setting
+    // it names from then on.
+    void TakeFirstAnswerIfCome()
+    {
+        if (firstAnswer.valid() &&
+            firstAnswer.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            TakeFirstAnswer(firstAnswer.get());
+        }
+    }
+
+    void TakeFirstAnswer(FirstAnswer answer)
+    {
+        bus = answer.bus;
+        followed = answer.followed;
+        settings = answer.settings;
+        SetSessionAsksForHighContrast(answer.highContrast);
+        if (bus != nullptr && followed != nullptr) {
+            // Only the portal's own signals count, whoever else sends one.
+            subscription = g_dbus_connection_signal_subscribe(
+                bus, kPortal, kPortalSettings, "SettingChanged", kPortalPath, nullptr,
+                G_DBUS_SIGNAL_FLAGS_NONE, SettingChanged, this, nullptr);
+        }
+        if (settings != nullptr) {
+            g_signal_connect(settings, "changed::high-contrast", G_CALLBACK(GSettingChanged), this);
+        }
+    }
+
     // Whether the look asked for has changed since the last call.
     bool TakeLookChange()
     {
+        TakeFirstAnswerIfCome();
         const bool asked = highContrast || themeHighContrast;
         const bool changed = asked != shownHighContrast;
         shownHighContrast = asked;
         return changed;
-    }
-
-    void Ask(const char* method, const SettingKey& key, GAsyncReadyCallback answered)
-    {
-        g_dbus_connection_call(bus, kPortal, kPortalPath, kPortalSettings, method,
-                               g_variant_new("(ss)", key.nameSpace, key.name),
-                               G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable,
-                               answered, this);
-    }
-
-    // The portal's answer: the setting to follow from now on, or, where it
-    // has none, the next one to ask for; where there is no portal, GSettings.
-    static void Answer(GObject* connection, GAsyncResult* result, gpointer data,
-                       const SettingKey& asked, void (*next)(State&))
-    {
-        GError* error = nullptr;
-        GVariant* reply =
-            g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, &error);
-        // Cancelled: the state is gone.
-        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-            g_error_free(error);
-            return;
-        }
-        State& state = *static_cast<State*>(data);
-        if (reply != nullptr) {
-            GVariant* value = g_variant_get_child_value(reply, 0);
-            LogDebug(std::string("high contrast: following ") + asked.source);
-            state.followed = &asked;
-            state.SetSessionAsksForHighContrast(AsksForHighContrast(value));
-            state.answered = true;
-            g_variant_unref(value);
-            g_variant_unref(reply);
-        } else if (PortalAnswered(error)) {
-            LogDebug(std::string("high contrast: the desktop portal has no ") + asked.nameSpace +
-                     " " + asked.name + " (" + error->message + ")");
-            next(state);
-        } else {
-            LogDebug(std::string("high contrast: no desktop portal (") + error->message + ")");
-            state.FollowGSettings();
-        }
-        if (error != nullptr) {
-            g_error_free(error);
-        }
-    }
-
-    // Portals from 1.18 on: ReadOne. Portal 1.16 (Debian 12) has only Read,
-    // no contrast, and passes on GNOME's own key.
-    static void ReadOneAnswered(GObject* connection, GAsyncResult* result, gpointer data)
-    {
-        Answer(connection, result, data, kAppearanceContrast,
-               [](State& state) { state.Ask("Read", kAppearanceContrast, ReadAnswered); });
-    }
-
-    static void ReadAnswered(GObject* connection, GAsyncResult* result, gpointer data)
-    {
-        Answer(connection, result, data, kAppearanceContrast,
-               [](State& state) { state.Ask("Read", kGnomeHighContrast, GnomeKeyAnswered); });
-    }
-
-    // A portal without either setting (KDE's has none): nothing to follow.
-    static void GnomeKeyAnswered(GObject* connection, GAsyncResult* result, gpointer data)
-    {
-        Answer(connection, result, data, kGnomeHighContrast, [](State& state) {
-            LogDebug("high contrast: the desktop portal has no setting to follow");
-            state.answered = true;
-        });
     }
 
     static void SettingChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*,
@@ -210,37 +282,11 @@ struct ContrastSetting::State {
         GVariant* value = nullptr;
         g_variant_get(parameters, "(&s&sv)", &nameSpace, &name, &value);
         // With several backends running, every change arrives once from each.
-        if (state.followed != nullptr && std::strcmp(nameSpace, state.followed->nameSpace) == 0 &&
+        if (std::strcmp(nameSpace, state.followed->nameSpace) == 0 &&
             std::strcmp(name, state.followed->name) == 0) {
             state.SetSessionAsksForHighContrast(AsksForHighContrast(value));
         }
         g_variant_unref(value);
-    }
-
-    // No portal: GNOME's key itself, where its schema is installed (asking
-    // for a schema that is not aborts the program).
-    void FollowGSettings()
-    {
-        answered = true;
-        GSettingsSchemaSource* schemas = g_settings_schema_source_get_default();
-        GSettingsSchema* schema =
-            schemas != nullptr
-                ? g_settings_schema_source_lookup(schemas, kGnomeHighContrast.nameSpace, TRUE)
-                : nullptr;
-        if (schema == nullptr) {
-            LogDebug(std::string("high contrast: no GSettings schema ") +
-                     kGnomeHighContrast.nameSpace + "; nothing to follow on the session bus");
-            return;
-        }
-        if (g_settings_schema_has_key(schema, kGnomeHighContrast.name)) {
-            LogDebug(std::string("high contrast: following GSettings' ") +
-                     kGnomeHighContrast.nameSpace + " " + kGnomeHighContrast.name);
-            settings = g_settings_new_full(schema, nullptr, nullptr);
-            g_signal_connect(settings, "changed::high-contrast", G_CALLBACK(GSettingChanged), this);
-            SetSessionAsksForHighContrast(
-                g_settings_get_boolean(settings, kGnomeHighContrast.name) != FALSE);
-        }
-        g_settings_schema_unref(schema);
     }
 
     static void GSettingChanged(GSettings* settings, const gchar* key, gpointer data)
@@ -251,14 +297,14 @@ struct ContrastSetting::State {
 
     XDesktopSettings* desktop = nullptr;
     XDesktopSettings::Id themeFollower = 0;
-    GDBusConnection* bus = nullptr;
     GCancellable* cancellable = nullptr;
+    // The first answer, while it is being asked for.
+    std::future<FirstAnswer> firstAnswer;
+    GDBusConnection* bus = nullptr;
     guint subscription = 0;
     GSettings* settings = nullptr;
     // The portal's setting being followed, once the portal has answered.
     const SettingKey* followed = nullptr;
-    // The first answer has come, or none will.
-    bool answered = false;
     // What the portal or GSettings says.
     bool highContrast = false;
     // What the X desktop's GTK theme says.
@@ -282,25 +328,10 @@ ContrastSetting::ContrastSetting()
                  "not asked");
         return;
     }
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (bus == nullptr) {
-        LogDebug(std::string("high contrast: the session bus cannot be joined (") + error->message +
-                 ")");
-        g_error_free(error);
-        return;
-    }
-    // A desktop session's bus may end before the program does; the program
-    // goes on in the look it has.
-    g_dbus_connection_set_exit_on_close(bus, FALSE);
-    State& state = *myState;
-    state.bus = bus;
-    state.cancellable = g_cancellable_new();
-    // Only the portal's own signals count, whoever else sends one.
-    state.subscription = g_dbus_connection_signal_subscribe(
-        bus, kPortal, kPortalSettings, "SettingChanged", kPortalPath, nullptr,
-        G_DBUS_SIGNAL_FLAGS_NONE, State::SettingChanged, &state, nullptr);
-    state.Ask("ReadOne", kAppearanceContrast, State::ReadOneAnswered);
+    GCancellable* cancellable = g_cancellable_new();
+    myState->cancellable = cancellable;
+    myState->firstAnswer =
+        std::async(std::launch::async, [cancellable] { return AskTheDesktop(cancellable); });
 }
 
 ContrastSetting::~ContrastSetting() = default;
@@ -309,13 +340,8 @@ void ContrastSetting::Follow(sf::WindowHandle)
 {
     State& state = *myState;
     // The window is laid out in the look it starts with.
-    if (state.bus == nullptr) {
-        state.TakeLookChange();
-        return;
-    }
-    PumpMainContextUntil([](const void* data) { return static_cast<const State*>(data)->answered; },
-                         &state, g_get_monotonic_time() + kFirstAnswerWaitMicroseconds);
-    if (!state.answered) {
+    if (state.firstAnswer.valid() &&
+        state.firstAnswer.wait_for(kFirstAnswerWait) != std::future_status::ready) {
         LogDebug("high contrast: no answer from the session bus yet; the window starts without it");
     }
     state.TakeLookChange();

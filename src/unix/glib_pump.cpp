@@ -39,14 +39,6 @@ void PumpMainContext()
     }
 }
 
-void PumpMainContextUntil(bool (*done)(const void* data), const void* data, gint64 deadline)
-{
-    for (gint64 now = g_get_monotonic_time(); !done(data) && now < deadline;
-         now = g_get_monotonic_time()) {
-        DispatchWithin(static_cast<guint>((deadline - now + 999) / 1000));
-    }
-}
-
 void PumpMainContextWithoutWaiting()
 {
     while (g_main_context_iteration(nullptr, FALSE)) {

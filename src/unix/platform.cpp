@@ -27,7 +27,7 @@ namespace {
 constexpr const char* kLogDomain = "Orvinta";
 
 // GLX's major opcode on the program's connection's server, which is the
-// window's, while the watch is on.
+// window's: 0 until asked for, and where the server has no GLX.
 int gGlxOpcode = 0;
 
 // A refused GLX request leaves SFML without a context it cannot go on
@@ -93,8 +93,8 @@ std::optional<std::string> DisplayProblem()
                                                    "Wayland, XWayland's)"),
                                         name);
     }
-    int opcode = 0, firstEvent = 0, firstError = 0;
-    if (!XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError)) {
+    int firstEvent = 0, firstError = 0;
+    if (!XQueryExtension(display, "GLX", &gGlxOpcode, &firstEvent, &firstError)) {
         return WithValue(Translated("the X server of display \"%s\" has no OpenGL "
                                     "(GLX) support; run Orvinta on a display that "
                                     "offers GLX"),
@@ -246,8 +246,10 @@ OpenGlSetUpWatch::OpenGlSetUpWatch()
     if (display == nullptr) {
         return;
     }
+    // Known already where the display was checked.
     int firstEvent = 0, firstError = 0;
-    if (!XQueryExtension(display, "GLX", &gGlxOpcode, &firstEvent, &firstError)) {
+    if (gGlxOpcode == 0 &&
+        !XQueryExtension(display, "GLX", &gGlxOpcode, &firstEvent, &firstError)) {
         gGlxOpcode = 0;
     }
     gGlxWatch.emplace(display, EndOnRefusedGlx);
