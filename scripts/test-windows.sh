@@ -31,7 +31,9 @@ ctest --test-dir "$build_dir" --output-on-failure -j 6
 # be the Windows build's: Debian 12's. Tests about the Linux start-up (no
 # display, no GLX, no files read), the X desktop's settings (Xft.dpi and
 # XSETTINGS, which Wine ignores, and high contrast) and what the Linux
-# program tells X window managers do not apply. Under Wine, the key left of the right Shift
+# program tells X window managers (its PID, its startup notification and its
+# icon, which Wine hands the window manager at sizes of its own) do not
+# apply. Under Wine, the key left of the right Shift
 # reaches Windows programs as "/" in the be and ru layouts, so those two
 # layouts' tests do not apply either.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=ON
@@ -39,7 +41,7 @@ cmake --build build -j "$jobs" --target orvinta_end_to_end_tests
 ORVINTA_PROGRAM="$PWD/scripts/wine-run.sh $(realpath "$build_dir")/orvinta.exe" \
   ORVINTA_PROGRAM_KEYS_BY_POSITION=1 \
   ctest --test-dir build --output-on-failure -j "$jobs" -L end_to_end \
-  -E 'HighContrast|XDesktop|WindowManagers|WithoutADisplay|NoFilesAtRunTime|WithoutGlx|WithoutAnOpenGlContext|KeyboardLayouts.*/(be|ru)( |$)|ScaledDesktop|UnusableDesktopScale'
+  -E 'HighContrast|XDesktop|WindowManagers|WindowCarriesTheCalculatorsIcon|WithoutADisplay|NoFilesAtRunTime|WithoutGlx|WithoutAnOpenGlContext|KeyboardLayouts.*/(be|ru)( |$)|ScaledDesktop|UnusableDesktopScale'
 
 # Wine takes the desktop's scale from its own registry, not from the X
 # server's Xft.dpi: at 150 % the window is 780 x 780 and draws the display
