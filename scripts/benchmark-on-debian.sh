@@ -16,13 +16,15 @@ require_root
 for suite in "$@"; do
   check_suite_name "$suite"
 done
+end_with_cleanup
+scripts/install-deps.sh --chroots
 
 for suite in "$@"; do
-  make_base "$suite" >/dev/null
+  interruptibly make_base "$suite" >/dev/null
   root=$(new_root "$suite")
   echo "== Debian $suite"
   status=0
-  run_in_root "$root" "./scripts/benchmark.sh linux" || status=$?
+  interruptibly run_in_root "$root" "./scripts/benchmark.sh linux" || status=$?
   remove_root "$root"
   [[ $status -eq 0 ]] || exit "$status"
 done

@@ -47,11 +47,11 @@ record_source() {
   echo "$component debian-source $package $version"
   dsc=${source%/*}/${package}_${version#*:}.dsc
   echo "$component dsc-sha256 $(sha256sum <"$dsc" | cut -d' ' -f1)"
-  series=$(patch_series "$source/debian/patches")
-  for patch in $series; do
+  mapfile -t series < <(patch_series "$source/debian/patches")
+  for patch in "${series[@]}"; do
     echo "$component patch $patch"
   done
-  for file in $(cd "$source/debian/patches" && patched_sources $series); do
+  for file in $(cd "$source/debian/patches" && patched_sources "${series[@]}"); do
     if [[ -f $source/$file ]]; then
       echo "$component patched-file $file $(sha256sum <"$source/$file" | cut -d' ' -f1)"
     fi

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running Orvinta need, with
 # --tests those that its tests need too, with --package those that making
-# its Debian package needs, and with --windows those that cross-building for
-# Windows needs; only those that are missing.
-#   install-deps.sh [--tests] [--package] [--windows]
+# its Debian package needs, with --windows those that cross-building for
+# Windows needs, and with --chroots what making clean Debian systems for the
+# other releases and architectures needs; only those that are missing.
+#   install-deps.sh [--tests] [--package] [--windows] [--chroots]
 set -euo pipefail
+# shellcheck source=lib/font-package.sh
 . "$(dirname "$0")/lib/font-package.sh"
 
 packages=(
@@ -21,9 +23,13 @@ for option in "$@"; do
       dbus at-spi2-core python3-pyatspi xdotool orca speech-dispatcher-espeak-ng dbus-x11
       xdg-desktop-portal xdg-desktop-portal-gtk dconf-service dconf-gsettings-backend
       gsettings-desktop-schemas libglib2.0-bin xsettingsd python3-xlib
-      clang-format
+      clang-format shellcheck
       dpkg-dev file desktop-file-utils appstream lintian devscripts man-db
     )
+    ;;
+  --chroots)
+    # pgrep ends what an interrupted run started.
+    packages+=(mmdebstrap procps)
     ;;
   --package)
     # What cpack needs to make the Debian package.
@@ -40,7 +46,7 @@ for option in "$@"; do
     )
     ;;
   *)
-    echo "usage: install-deps.sh [--tests] [--package] [--windows]" >&2
+    echo "usage: install-deps.sh [--tests] [--package] [--windows] [--chroots]" >&2
     exit 2
     ;;
   esac

@@ -34,8 +34,9 @@ if [[ -n $(git status --porcelain) ]]; then
 fi
 
 require_root
+end_with_cleanup
 out=$(realpath -m "$1")
-scripts/install-deps.sh --package --windows
+scripts/install-deps.sh --package --windows --chroots
 
 # What could differ between two runs is fixed here.
 umask 022
@@ -45,7 +46,7 @@ version=$(sed -n 's/^project(orvinta VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt
 jobs=$(nproc)
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+cleanup_paths+=("$work")
 # Everything is built from the commit itself, exported as the source tarball
 # holds it.
 git -c tar.umask=0022 archive --format=tar --prefix="orvinta-$version/" HEAD >"$work/source.tar"
@@ -56,7 +57,7 @@ gzip -9n <"$work/source.tar" >"$out/orvinta-$version.tar.gz"
 
 cmake -S "$source_dir" -B "$work/build-linux" -DCMAKE_BUILD_TYPE=Release \
   -DORVINTA_BUILD_TESTS=OFF -DORVINTA_MAINTAINER="$ORVINTA_MAINTAINER"
-cmake --build "$work/build-linux" -j "$jobs"
+interruptibly cmake --build "$work/build-linux" -j "$jobs"
 (cd "$work/build-linux" && cpack -G DEB)
 cp "$work"/build-linux/orvinta_"$version"_*.deb "$out/"
 
@@ -66,12 +67,14 @@ logs=${ORVINTA_DEBIAN_LOGS:-/var/tmp/orvinta-debian-logs}
 mkdir -p "$logs"
 for architecture in $cross_architectures; do
   cross_architecture "$architecture"
-  root=$(cross_root "$cross_default_suite" "$architecture" "$logs/$cross_default_suite-$architecture-packages.log") || {
+  interruptibly prepare_cross_root "$cross_default_suite" "$architecture" \
+    "$logs/$cross_default_suite-$architecture-packages.log" || {
     echo "release: no $cross_default_suite system to build for $architecture in, see" \
       "$logs/$cross_default_suite-$architecture-packages.log" >&2
     exit 1
   }
-  run_in_root "$root" "$(printf 'SOURCE_DATE_EPOCH=%q ORVINTA_MAINTAINER=%q ./scripts/cross-package.sh %q' \
+  root=$(new_root "$cross_default_suite" "$architecture")
+  interruptibly run_in_root "$root" "$(printf 'SOURCE_DATE_EPOCH=%q ORVINTA_MAINTAINER=%q ./scripts/cross-package.sh %q' \
     "$SOURCE_DATE_EPOCH" "$ORVINTA_MAINTAINER" "$architecture")" || {
     remove_root "$root"
     exit 1
@@ -80,7 +83,7 @@ for architecture in $cross_architectures; do
   remove_root "$root"
 done
 
-"$source_dir/scripts/build-windows.sh" "$work/build-windows"
+interruptibly "$source_dir/scripts/build-windows.sh" "$work/build-windows"
 cp "$work/build-windows/orvinta-$version-win64.zip" \
   "$work/build-windows/orvinta-$version-win64-setup.exe" "$out/"
 

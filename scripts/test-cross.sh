@@ -19,17 +19,20 @@ cross_architecture "$architecture"
 suite=${2:-$cross_default_suite}
 require_root
 check_suite_name "$suite"
+end_with_cleanup
+scripts/install-deps.sh --chroots
 logs=${ORVINTA_DEBIAN_LOGS:-/var/tmp/orvinta-debian-logs}
 mkdir -p "$logs"
 log=$logs/$suite-$architecture.log
 
 started=$(date +%s)
-root=$(cross_root "$suite" "$architecture" "$logs/$suite-$architecture-packages.log") || {
+interruptibly prepare_cross_root "$suite" "$architecture" "$logs/$suite-$architecture-packages.log" || {
   echo "$suite $architecture: no system to test in, see $logs/$suite-$architecture-packages.log"
   exit 1
 }
+root=$(new_root "$suite" "$architecture")
 status=0
-run_in_root "$root" "./scripts/cross-test.sh $architecture" >"$log" 2>&1 || status=$?
+interruptibly run_in_root "$root" "./scripts/cross-test.sh $architecture" >"$log" 2>&1 || status=$?
 remove_root "$root"
 result=$([[ $status -eq 0 ]] && echo passed || echo failed)
 echo "$suite $architecture: $result in $(($(date +%s) - started)) s, log: $log"

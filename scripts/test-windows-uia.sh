@@ -18,12 +18,14 @@ if [[ $# -ne 1 ]]; then
   exit 2
 fi
 require_root
+end_with_cleanup
+scripts/install-deps.sh --chroots
 program=$(realpath "$1")
-make_base trixie >/dev/null
+interruptibly make_base trixie >/dev/null
 # The client's compiler and Wine 10 are installed once and kept.
 logs=${ORVINTA_DEBIAN_LOGS:-/var/tmp/orvinta-debian-logs}
 mkdir -p "$logs"
-prepare_root trixie uia '
+interruptibly prepare_root trixie uia '
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
   apt-get install -y -q --no-install-recommends \
@@ -32,9 +34,9 @@ prepare_root trixie uia '
   exit 1
 }
 root=$(new_root trixie uia)
-trap 'remove_root "$root"' EXIT
 cp "$program" "$root/orvinta/orvinta.exe"
-run_in_root "$root" '
+# shellcheck disable=SC2016 # expanded by the shell inside the root
+interruptibly run_in_root "$root" '
   x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -static \
     -municode -o uia_client.exe tests/uia_client.cpp -luiautomationcore -lole32 -loleaut32 -luuid
   for locale in "" de_DE.UTF-8 fr_FR.UTF-8; do

@@ -12,19 +12,23 @@
 #   test-windows.sh [BUILD_DIR]         (build-windows by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Not for its chroots: so that an interrupted run ends what it started.
+. scripts/lib/debian-chroot.sh
+end_with_cleanup
 
 build_dir=${1:-build-windows}
 jobs=$(nproc)
+# shellcheck source=/dev/null # the system's own release file
 if [[ $(. /etc/os-release && echo "${VERSION_CODENAME:-}") != bookworm ]]; then
   echo "test-windows.sh: the Windows program is compared with Debian 12's drawing;" \
     "run this on Debian 12 (scripts/build-windows.sh builds it anywhere)" >&2
   exit 1
 fi
 scripts/install-deps.sh --tests --windows
-ORVINTA_BUILD_TESTS=ON scripts/build-windows.sh "$build_dir"
+ORVINTA_BUILD_TESTS=ON interruptibly scripts/build-windows.sh "$build_dir"
 # The unit tests' runs spend most of their time waiting on Wine, so they run
 # six at a time.
-ctest --test-dir "$build_dir" --output-on-failure -j 6
+interruptibly ctest --test-dir "$build_dir" --output-on-failure -j 6
 
 # The end-to-end tests come from this machine's Linux build; the references
 # they compare the screen with are drawn by this machine's SFML, which must
@@ -40,7 +44,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=ON
 cmake --build build -j "$jobs" --target orvinta_end_to_end_tests
 ORVINTA_PROGRAM="$PWD/scripts/wine-run.sh $(realpath "$build_dir")/orvinta.exe" \
   ORVINTA_PROGRAM_KEYS_BY_POSITION=1 \
-  ctest --test-dir build --output-on-failure -j "$jobs" -L end_to_end \
+  interruptibly ctest --test-dir build --output-on-failure -j "$jobs" -L end_to_end \
   -E 'HighContrast|XDesktop|WindowManagers|WindowCarriesTheCalculatorsIcon|WithoutADisplay|NoFilesAtRunTime|WithoutGlx|WithoutAnOpenGlContext|KeyboardLayouts.*/(be|ru)( |$)|ScaledDesktop|UnusableDesktopScale'
 
 # Wine takes the desktop's scale from its own registry, not from the X
@@ -59,4 +63,4 @@ tests/with-xvfb.sh --without-glx build/tests/orvinta_session --message-box --tim
 
 # A UI Automation client reads the window and clicks through it, under
 # Debian 13's Wine 10, which has one.
-scripts/test-windows-uia.sh "$build_dir/orvinta.exe"
+interruptibly scripts/test-windows-uia.sh "$build_dir/orvinta.exe"

@@ -10,7 +10,7 @@ metainfo=$1
 accepted_warnings='url-homepage-missing'
 validate=validate
 if [[ -d $metainfo ]]; then
-  validate=validate-tree
+  validate="validate-tree"
 fi
 
 status=0

@@ -49,6 +49,7 @@ expected=$(sort <<'LIST'
 ./usr/share/metainfo/org.orvinta.Orvinta.metainfo.xml
 LIST
 )
+# shellcheck source=/dev/null # the system's own release file
 if [[ $(. /etc/os-release && echo "${VERSION_CODENAME:-}") != bookworm ]]; then
   expected=$(sort <<<"$expected"$'\n'"./usr/share/lintian/overrides/orvinta")
 fi
@@ -115,9 +116,9 @@ done
 # The desktop entry and the metadata speak every language the program does.
 desktop=$root/usr/share/applications/orvinta.desktop
 metainfo=$root/usr/share/metainfo/org.orvinta.Orvinta.metainfo.xml
-for language in $(grep -v '^#' "$source_dir/po/LINGUAS"); do
+while read -r language <&3; do
   for key in GenericName Comment Keywords; do
-    grep -q "^$key\[$language\]=." "$desktop" || fail "the desktop entry has no $key[$language]"
+    grep -q "^$key\[$language\]=." "$desktop" || fail "the desktop entry has no ${key}[${language}]"
   done
   # From Debian 13 on, gettext writes a language with a region as BCP 47
   # does: pt_BR as pt-BR, zh_CN as zh-Hans-CN.
@@ -129,7 +130,7 @@ for language in $(grep -v '^#' "$source_dir/po/LINGUAS"); do
     grep -qE "<$element xml:lang=\"$tag\">" "$metainfo" ||
       fail "the metadata has no $element in $language"
   done
-done
+done 3< <(grep -v '^#' "$source_dir/po/LINGUAS")
 
 # lintian's one accepted tag, overridden in the package, stands for exactly
 # the one accepted AppStream warning.
@@ -173,7 +174,7 @@ fi
 hardening=$(hardening-check "${hardening_options[@]}" --verbose "$root/usr/bin/orvinta" 2>&1) || {
   unprotected=$(grep -E '^\s+unprotected:' <<<"$hardening" | awk '{ print $2 }' | sort -u)
   if grep -q 'Fortify Source functions: no, only unprotected functions found!' <<<"$hardening" &&
-    [[ -n $unprotected && -z $(grep -vxE 'memcpy|memmove|memset' <<<"$unprotected") ]]; then
+    [[ -n $unprotected ]] && ! grep -qvxE 'memcpy|memmove|memset' <<<"$unprotected"; then
     hardening=$(hardening-check "${hardening_options[@]}" --nofortify "$root/usr/bin/orvinta" 2>&1) ||
       fail "hardening-check does not pass:"$'\n'"$hardening"
   else

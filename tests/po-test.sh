@@ -23,7 +23,7 @@ if ! diff -u "$source_dir/po/orvinta.pot" "$workdir/orvinta.pot" >"$workdir/pot.
 fi
 template_count=$(msgattrib --no-wrap --no-obsolete "$workdir/orvinta.pot" | grep -c '^msgid "..*"$' || true)
 
-for language in $(grep -v '^#' "$source_dir/po/LINGUAS"); do
+while read -r language <&3; do
   catalogue=$source_dir/po/$language.po
   if ! statistics=$(msgfmt --check --statistics -o /dev/null "$catalogue" 2>&1); then
     fail "$language: msgfmt --check: $statistics"
@@ -38,7 +38,7 @@ for language in $(grep -v '^#' "$source_dir/po/LINGUAS"); do
   extra=$(msgcomm --no-wrap --less-than=2 --unique "$catalogue" "$workdir/orvinta.pot" | grep -c '^msgid "..*"$' || true)
   [[ $extra -eq 0 ]] || fail "$language has $extra messages the template lacks"
   echo "$language: $statistics"
-done
+done 3< <(grep -v '^#' "$source_dir/po/LINGUAS")
 
 if [[ $failures -ne 0 ]]; then
   exit 1

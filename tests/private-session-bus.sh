@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The configuration of a private D-Bus session bus for the tests' own
 # sessions, sourced by the scripts that start one: anyone on it may talk to
 # anyone, and the only services it starts on demand are those in the folder

@@ -29,5 +29,5 @@ wineboot -i >/dev/null 2>&1
 wineserver -w
 wine "$program" >/dev/null 2>&1 &
 status=0
-timeout 120 wine "$client" $language || status=$?
+timeout 120 wine "$client" ${language:+"$language"} || status=$?
 exit "$status"

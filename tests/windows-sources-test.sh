@@ -9,6 +9,7 @@
 #   windows-sources-test.sh ZIP PROJECT_DIR
 set -euo pipefail
 zip=$1
+# shellcheck source=scripts/lib/debian-source.sh
 . "$2/scripts/lib/debian-source.sh"
 
 fail() {
@@ -50,7 +51,8 @@ for pair in FreeType:freetype SFML:libsfml; do
   orig=$(fetch_file "$package" '\.orig\.tar\.[a-z0-9]+$' "$work")
   top=$(tar -tf "$orig" | awk -F/ 'NR == 1 { print $1 }')
   recorded_files=$(recorded "$component" patched-file | awk '{ print $1 }')
-  expected_files=$(cd "$patches" && patched_sources $series)
+  mapfile -t patch_files <<<"$series"
+  expected_files=$(cd "$patches" && patched_sources "${patch_files[@]}")
   [[ $recorded_files == "$expected_files" ]] ||
     fail "$component: the patched sources recorded are not those the patches change"
   while read -r file sum; do

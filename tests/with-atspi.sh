@@ -9,6 +9,7 @@
 set -euo pipefail
 
 if [[ ${1:-} != --in-session ]]; then
+  # shellcheck source=private-session-bus.sh
   . "$(dirname "$0")/private-session-bus.sh"
   config=$(mktemp -d)
   trap 'rm -rf "$config"' EXIT

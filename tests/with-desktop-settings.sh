@@ -35,6 +35,7 @@ cp /usr/share/xdg-desktop-portal/portals/gtk.portal "$XDG_DESKTOP_PORTAL_DIR/"
 
 # A session bus whose only service folder is empty: what the test does not
 # start itself does not run.
+# shellcheck source=private-session-bus.sh
 . "$(dirname "$0")/private-session-bus.sh"
 private_session_bus_config "unix:path=$XDG_RUNTIME_DIR/bus" "$workdir/services" >"$workdir/bus.conf"
 

@@ -46,7 +46,8 @@ if [[ ! -s "$workdir/display" ]]; then
   exit 1
 fi
 
-export DISPLAY=":$(head -n 1 "$workdir/display")"
+DISPLAY=":$(head -n 1 "$workdir/display")"
+export DISPLAY
 # Windows on the private server are not announced to the desktop's screen
 # reader, nor drawn in the desktop's high-contrast look: neither the
 # accessibility bridge nor the desktop's settings are reached unless a test

@@ -14,13 +14,14 @@ declare -A nsis=([de]=GERMAN [es]=SPANISH [fr]=FRENCH [it]=ITALIAN [ja]=JAPANESE
 
 # translation PO_FILE MSGID: the message's translation in the catalogue.
 translation() {
+  # shellcheck disable=SC2016 # expanded by the shell msgexec starts
   MSGID=$2 msgexec -i "$1" sh -c '[ "$MSGEXEC_MSGID" = "$MSGID" ] && cat; true'
 }
 
 {
   echo "; Generated from $po_dir at build time; do not edit."
   echo "LangString ShortcutDescription \${LANG_ENGLISH} \"$description\""
-  for language in $(grep -v '^#' "$po_dir/LINGUAS"); do
+  while read -r language <&3; do
     name=${nsis[$language]:?"no NSIS language for $language"}
     text=$(translation "$po_dir/$language.po" "$description")
     if [[ -z $text || $text == *'"'* ]]; then
@@ -28,5 +29,5 @@ translation() {
       exit 1
     fi
     echo "LangString ShortcutDescription \${LANG_$name} \"$text\""
-  done
+  done 3< <(grep -v '^#' "$po_dir/LINGUAS")
 } >"$output"

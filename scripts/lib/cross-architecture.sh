@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The other Debian architectures Orvinta is cross-built for, and what each
 # needs. Sourced; cross_architecture ARCH sets:
 #   cross_triple         the GNU triple, which names the toolchain file
@@ -6,6 +7,8 @@
 #   cross_default_suite  the Debian release it is built for and tested on
 cross_architectures="arm64 armhf riscv64"
 
+# The variables are read by the scripts that source this file.
+# shellcheck disable=SC2034
 cross_architecture() {
   case $1 in
   arm64) cross_triple=aarch64-linux-gnu cross_qemu=qemu-aarch64-static cross_default_suite=bookworm ;;

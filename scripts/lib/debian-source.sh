@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Fetches Debian's source packages, sourced by the scripts that build
 # libraries Debian ships for Linux only, and by their tests. apt reads the
 # suite's Sources index through a private list and state folder (the
@@ -10,9 +11,12 @@ source_state=""
 source_apt_options=()
 
 # The mirror this machine's apt already uses for Debian's main archive.
+# awk reads the whole list: a reader that stopped early would end apt-get
+# with SIGPIPE, which pipefail reports as a failure.
 debian_mirror() {
+  # shellcheck disable=SC2016 # apt-get's own format, not the shell's
   apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' 'Component: main' |
-    grep -v -- '-security' | head -n 1
+    awk '!/-security/ && !found { print; found = 1 }'
 }
 
 # source_index_update STATE_DIR SUITE: fetches the suite's Sources index into
@@ -45,7 +49,7 @@ source_field() {
 fetch_file() {
   local package=$1 dest=$3 directory sum name
   directory=$(source_field "$package" Directory)
-  read -r sum name < <(source_sha256 "$package" "$2")
+  read -r sum name < <(source_sha256 "$package" "$2") || true
   [[ -n $sum && -n $directory ]] || { echo "no file like $2 listed for $package" >&2; return 1; }
   /usr/lib/apt/apt-helper download-file "$(cat "$source_state/mirror")$directory/$name" \
     "$dest/$name" "SHA256:$sum" >&2
