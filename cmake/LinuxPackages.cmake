@@ -1,12 +1,18 @@
 # The menu icon, the install rules and the Debian package of the Linux build.
 
 set(icon_png "${CMAKE_CURRENT_BINARY_DIR}/orvinta-48.png")
+set(icon_svg "${CMAKE_CURRENT_BINARY_DIR}/orvinta.svg")
 add_custom_command(
   OUTPUT "${icon_png}"
   COMMAND orvinta_make_icon 48 "${icon_png}"
   DEPENDS orvinta_make_icon
   COMMENT "Drawing the 48x48 icon")
-add_custom_target(orvinta_icon ALL DEPENDS "${icon_png}")
+add_custom_command(
+  OUTPUT "${icon_svg}"
+  COMMAND orvinta_make_icon "${icon_svg}"
+  DEPENDS orvinta_make_icon
+  COMMENT "Writing the scalable icon")
+add_custom_target(orvinta_icon ALL DEPENDS "${icon_png}" "${icon_svg}")
 
 # The desktop entry and the AppStream metadata carry every language's
 # translation, merged in by gettext's msgfmt from po/*.po.
@@ -62,7 +68,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(TARGETS orvinta RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${desktop_entry}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(FILES packaging/orvinta.svg
+install(FILES "${icon_svg}"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
 install(FILES "${icon_png}" RENAME orvinta.png
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps")

@@ -1,7 +1,8 @@
-// Writes the program's icon at build time: one size as a PNG file, or several
-// sizes in one Windows icon file.
+// Writes the program's icon at build time: one size as a PNG file, several
+// sizes in one Windows icon file, or the scalable SVG image.
 //   orvinta_make_icon SIZE OUTPUT.png
 //   orvinta_make_icon SIZE[,SIZE...] OUTPUT.ico
+//   orvinta_make_icon OUTPUT.svg
 #include "icon.h"
 #include "sfml_adapter.h"
 
@@ -81,8 +82,14 @@ bool WriteIconFile(const std::vector<unsigned int>& sizes, const std::string& pa
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]).ends_with(".svg")) {
+        std::ofstream out(argv[1]);
+        out << IconSvg();
+        return out ? 0 : 1;
+    }
     if (argc != 3) {
-        std::cerr << "usage: orvinta_make_icon SIZE[,SIZE...] OUTPUT.png|OUTPUT.ico\n";
+        std::cerr << "usage: orvinta_make_icon SIZE[,SIZE...] OUTPUT.png|OUTPUT.ico\n"
+                     "       orvinta_make_icon OUTPUT.svg\n";
         return 2;
     }
     std::vector<unsigned int> sizes;
