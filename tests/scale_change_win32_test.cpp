@@ -2,6 +2,7 @@
 // of another scale with WM_DPICHANGED, giving the new DPI and the size and
 // place it suggests; the frame loop then lays the calculator out again.
 #include "calculator_probe.h"
+#include "win32/monitor_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -32,4 +33,17 @@ TEST(ScaleChange, AWindowMovedToA150PercentMonitorIsLaidOutAgainThere)
     // What the display showed stays.
     EXPECT_EQ(CalculatorProbe::Number(calculator), "12");
     EXPECT_EQ(CalculatorProbe::Sign(calculator), "-");
+}
+
+// A 1366 x 768 screen at 150 % with a 40-pixel taskbar: the screen would
+// hold 1.48 times the window, its work area 1.40, and the window is opened
+// and later laid out again by the same rule.
+TEST(ScaleChange, TheScaleIsWhatTheMonitorsWorkAreaHolds)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    monitor.rcMonitor = RECT{0, 0, 1366, 768};
+    monitor.rcWork = RECT{0, 0, 1366, 728};
+    EXPECT_DOUBLE_EQ(ScaleOnMonitor(144, monitor), 1.4);
+    EXPECT_DOUBLE_EQ(ScaleOnMonitor(96, monitor), 1.0);
 }

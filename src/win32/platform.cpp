@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include "display_scale.h"
+#include "monitor_scale.h"
 #include "translation.h"
 #include "utf16.h"
 #include "window_subclasses.h"
@@ -16,15 +17,19 @@ namespace {
 double gScale = 1.0;
 std::optional<double> gScaleChange;
 
-double ScaleOnMonitorOf(HWND window, UINT dpi)
+double ScaleOn(HMONITOR handle, UINT dpi)
 {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    if (!GetMonitorInfoW(handle, &monitor)) {
         return ScaleForDpi(dpi, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     }
-    const RECT& area = monitor.rcWork;
-    return ScaleForDpi(dpi, area.right - area.left, area.bottom - area.top);
+    return ScaleOnMonitor(dpi, monitor);
+}
+
+double ScaleOnMonitorOf(HWND window, UINT dpi)
+{
+    return ScaleOn(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), dpi);
 }
 
 void NoteScale(double scale)
@@ -91,8 +96,7 @@ void MarkStartupStep(const char* step)
 // the real DPI; the window opens on the primary monitor, at the system's.
 double DesktopScale()
 {
-    return ScaleForDpi(GetDpiForSystem(), GetSystemMetrics(SM_CXSCREEN),
-                       GetSystemMetrics(SM_CYSCREEN));
+    return ScaleOn(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), GetDpiForSystem());
 }
 
 void FollowScaleChanges(sf::WindowHandle window, double openedAt)
