@@ -98,10 +98,10 @@ TEST_F(XConnection, TheRouterAddsToWhatTheConnectionHearsAndHandsOutOnlyWhatWasA
     const Atom wanted = XInternAtom(display, "ORVINTA_TEST_WANTED", False);
     const Atom other = XInternAtom(display, "ORVINTA_TEST_OTHER", False);
     std::vector<Atom> handed;
-    int settled = 0;
+    int passesEnded = 0;
     router.Subscribe({window, PropertyNotify, wanted},
                      [&](const XEvent& event) { handed.push_back(event.xproperty.atom); });
-    router.AtEndOfPass([&] { ++settled; });
+    router.AtEndOfPass([&] { ++passesEnded; });
     const unsigned char value = 1;
     for (const Atom property : {wanted, other, wanted}) {
         XChangeProperty(display, window, property, XA_INTEGER, 8, PropModeReplace, &value, 1);
@@ -109,7 +109,7 @@ TEST_F(XConnection, TheRouterAddsToWhatTheConnectionHearsAndHandsOutOnlyWhatWasA
     XSync(display, False);
     router.DispatchQueued();
     EXPECT_EQ(handed, (std::vector<Atom>{wanted, wanted}));
-    EXPECT_EQ(settled, 1);
+    EXPECT_EQ(passesEnded, 1);
     XDestroyWindow(display, window);
     XSync(display, False);
     router.DispatchQueued();

@@ -104,7 +104,7 @@ XDesktopSettings::XDesktopSettings(Display* display, XEventRouter& events)
                            }),
         myEvents.Subscribe({myRoot, PropertyNotify, myResourceProperty},
                            [this](const XEvent&) { myResourcesChanged = true; }),
-        myEvents.AtEndOfPass([this] { Settle(); }),
+        myEvents.AtEndOfPass([this] { ReadWhatChanged(); }),
     };
     FindManager();
     ReadSettings();
@@ -132,7 +132,7 @@ void XDesktopSettings::StopFollowing(Id id)
     std::erase_if(myFollowers, [id](const auto& follower) { return follower.first == id; });
 }
 
-void XDesktopSettings::Settle()
+void XDesktopSettings::ReadWhatChanged()
 {
     // Anyone may send the root window a MANAGER message: only a new owner
     // of the selection is a new manager, which one request tells.

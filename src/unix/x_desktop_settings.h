@@ -44,8 +44,8 @@ public:
     std::optional<std::string> ThemeName() const;
 
 private:
-    // Acts once on the pass's notices.
-    void Settle();
+    // Reads, once, each property the pass's notices said changed.
+    void ReadWhatChanged();
     // Takes the selection's owner as the manager when it has changed.
     void FindManager();
     bool ReadSettings();

@@ -54,22 +54,22 @@ XEventRouter::Id XEventRouter::Subscribe(const Interest& interest, Handler handl
     return myLastId;
 }
 
-XEventRouter::Id XEventRouter::AtEndOfPass(std::function<void()> settle)
+XEventRouter::Id XEventRouter::AtEndOfPass(std::function<void()> step)
 {
-    mySettlers.push_back({++myLastId, std::move(settle)});
+    myEndOfPassSteps.push_back({++myLastId, std::move(step)});
     return myLastId;
 }
 
 void XEventRouter::Unsubscribe(Id id)
 {
     std::erase_if(mySubscriptions, [id](const Subscription& s) { return s.id == id; });
-    std::erase_if(mySettlers, [id](const Settler& s) { return s.id == id; });
+    std::erase_if(myEndOfPassSteps, [id](const EndOfPassStep& s) { return s.id == id; });
 }
 
 void XEventRouter::DispatchQueued()
 {
     // What has come by now, and no more: events that arrive while these are
-    // handled wait for the next pass. Handlers and settlers may subscribe
+    // handled wait for the next pass. Handlers and end-of-pass steps may subscribe
     // and unsubscribe, so the lists are walked by index.
     for (int count = XEventsQueued(myDisplay, QueuedAfterReading); count > 0; --count) {
         XEvent event;
@@ -88,9 +88,9 @@ void XEventRouter::DispatchQueued()
             myMasks.erase(event.xdestroywindow.window);
         }
     }
-    for (std::size_t i = 0; i < mySettlers.size(); ++i) {
-        const std::function<void()> settle = mySettlers[i].settle;
-        settle();
+    for (std::size_t i = 0; i < myEndOfPassSteps.size(); ++i) {
+        const std::function<void()> step = myEndOfPassSteps[i].step;
+        step();
     }
 }
 

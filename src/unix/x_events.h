@@ -35,7 +35,7 @@ public:
 
     Id Subscribe(const Interest& interest, Handler handler);
     // Called after each pass's events have been handed out.
-    Id AtEndOfPass(std::function<void()> settle);
+    Id AtEndOfPass(std::function<void()> step);
     void Unsubscribe(Id id);
 
     // Hands out the events that have come, without waiting for more.
@@ -47,14 +47,14 @@ private:
         Interest interest;
         Handler handler;
     };
-    struct Settler {
+    struct EndOfPassStep {
         Id id;
-        std::function<void()> settle;
+        std::function<void()> step;
     };
 
     Display* myDisplay;
     std::vector<Subscription> mySubscriptions;
-    std::vector<Settler> mySettlers;
+    std::vector<EndOfPassStep> myEndOfPassSteps;
     // The events asked for on each window, by every part together.
     std::map<Window, long> myMasks;
     Id myLastId = 0;
