@@ -24,6 +24,9 @@ toolchain=$PWD/cmake/x86_64-w64-mingw32.cmake
 scripts/install-deps.sh --windows
 
 cache_root=${ORVINTA_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvinta-windows}
+# The work and staging folders go when the script ends, however it ends.
+cleanup_dirs=()
+trap 'rm -rf "${cleanup_dirs[@]}"' EXIT
 # Builds side by side (CI makes a release beside the Windows tests) share the
 # cache: one reads the index and builds the libraries while the other waits.
 mkdir -p "$cache_root"
@@ -58,12 +61,17 @@ record_source() {
   done
 }
 
+# build_dependencies: builds the libraries and their records into a staging
+# folder beside the cache, installed as if into $prefix, checks that every
+# library is there, and only then moves them into place: the cache holds
+# whole builds or none.
 build_dependencies() {
-  local work freetype sfml
+  local work freetype sfml staged
   work=$(mktemp -d)
-  trap 'rm -rf "$work"' RETURN
-  rm -rf "$prefix"
-  mkdir -p "$prefix/licences"
+  staged=$(mktemp -d "$cache_root/staged.XXXXXX")
+  cleanup_dirs+=("$work" "$staged")
+  local installed=$staged$prefix
+  mkdir -p "$installed/licences"
 
   freetype=$(fetch_source freetype "$work")
   cmake -S "$freetype" -B "$work/freetype-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
@@ -71,7 +79,7 @@ build_dependencies() {
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   cmake --build "$work/freetype-build" -j "$jobs"
-  cmake --install "$work/freetype-build"
+  DESTDIR=$staged cmake --install "$work/freetype-build"
 
   # Debian's tarball leaves out two bundled header sets; Debian's own
   # packages of them stand in.
@@ -84,21 +92,32 @@ build_dependencies() {
     cp -r /usr/include/vk_video "$sfml/extlibs/headers/vulkan/"
   fi
   cmake -S "$sfml" -B "$work/sfml-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_PREFIX_PATH="$installed" \
     -DBUILD_SHARED_LIBS=OFF -DSFML_BUILD_AUDIO=OFF -DSFML_BUILD_NETWORK=OFF \
     -DSFML_USE_SYSTEM_DEPS=ON -DSFML_USE_STATIC_STD_LIBS=ON -DSFML_BUILD_DOCS=OFF \
     -DSFML_BUILD_EXAMPLES=OFF
   cmake --build "$work/sfml-build" -j "$jobs"
-  cmake --install "$work/sfml-build"
+  DESTDIR=$staged cmake --install "$work/sfml-build"
   # The licences that travel with a program these libraries are linked into,
   # and what the libraries were built from.
-  cp "$freetype/docs/FTL.TXT" "$prefix/licences/FreeType-FTL.txt"
-  cp "$sfml/license.md" "$prefix/licences/SFML-license.md"
+  cp "$freetype/docs/FTL.TXT" "$installed/licences/FreeType-FTL.txt"
+  cp "$sfml/license.md" "$installed/licences/SFML-license.md"
   {
     record_source FreeType freetype "$freetype"
     record_source SFML libsfml "$sfml"
-  } >"$prefix/licences/linked-libraries.txt"
-  touch "$prefix/.complete"
+  } >"$installed/licences/linked-libraries.txt"
+  local library
+  for library in libfreetype.a libsfml-system-s.a libsfml-window-s.a libsfml-graphics-s.a \
+    libsfml-main.a; do
+    [[ -s $installed/lib/$library ]] || {
+      echo "build-windows: $library was not built" >&2
+      return 1
+    }
+  done
+  touch "$installed/.complete"
+  rm -rf "$prefix"
+  mv "$installed" "$prefix"
 }
 
 if [[ ! -f $prefix/.complete ]]; then
