@@ -36,26 +36,27 @@ check_suite_name() {
 }
 
 # process_tree PID: the processes PID started, and those they started, to
-# the end of the line.
+# the end of the line; not the subshell that lists them.
 process_tree() {
   local child
   for child in $(pgrep -P "$1" || true); do
+    [[ $child == "$BASHPID" ]] && continue
     echo "$child"
     process_tree "$child"
   done
 }
 
 # end_processes_of PID: ends every process PID started, directly or not:
-# asked with TERM first, and after ten seconds made to with KILL. Prints
-# their PIDs.
+# asked with TERM first, and after ten seconds made to with KILL. Leaves
+# their PIDs in ended_processes.
+ended_processes=()
 end_processes_of() {
-  local pids pid
-  mapfile -t pids < <(process_tree "$1")
-  [[ ${#pids[@]} -gt 0 ]] || return 0
-  printf '%s\n' "${pids[@]}"
-  kill -TERM "${pids[@]}" 2>/dev/null || true
+  local pid
+  mapfile -t ended_processes < <(process_tree "$1")
+  [[ ${#ended_processes[@]} -gt 0 ]] || return 0
+  kill -TERM "${ended_processes[@]}" 2>/dev/null || true
   for _ in $(seq 100); do
-    for pid in "${pids[@]}"; do
+    for pid in "${ended_processes[@]}"; do
       if kill -0 "$pid" 2>/dev/null; then
         sleep 0.1
         continue 2
@@ -63,7 +64,7 @@ end_processes_of() {
     done
     return 0
   done
-  kill -KILL "${pids[@]}" 2>/dev/null || true
+  kill -KILL "${ended_processes[@]}" 2>/dev/null || true
 }
 
 # Files and folders of the run's own, removed when it ends.
@@ -78,7 +79,8 @@ cleanup_paths=()
 clean_up_run() {
   local status=$? pid root
   trap - EXIT INT TERM
-  for pid in $(end_processes_of "$run_mark") "$run_mark"; do
+  end_processes_of "$run_mark"
+  for pid in "${ended_processes[@]}" "$run_mark"; do
     for root in "$debian_roots"/orvinta-debian-root."$pid".*; do
       if [[ -e $root ]]; then
         remove_root "$root"
