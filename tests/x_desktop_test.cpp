@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -30,6 +31,11 @@ std::string ScratchFile(const std::string& name)
 {
     return std::string(std::getenv("XDG_RUNTIME_DIR")) + "/" + name;
 }
+
+// How many times a flood may republish before the result must have shown:
+// at the rate a manager can publish, about a second.
+constexpr int kFloodLength = 30000;
+constexpr int kFloodBatch = 500;
 
 class XDesktop : public ::testing::Test {
 protected:
@@ -77,6 +83,26 @@ protected:
         }
     }
 
+    // Types 12 + 3 = while sendBatch keeps a flood going (each call sends
+    // kFloodBatch more), and how many were sent before the window showed
+    // the result; nothing where it did not show before kFloodLength were.
+    std::optional<int> SentBeforeTheResultShows(const sf::Image& result,
+                                                const std::function<void()>& sendBatch)
+    {
+        int sent = 0;
+        for (; sent < 4 * kFloodBatch; sent += kFloodBatch) {
+            sendBatch();
+        }
+        TypeTwelvePlusThree();
+        for (; sent < kFloodLength; sent += kFloodBatch) {
+            sendBatch();
+            if (SameImage(x.Capture(window), result)) {
+                return sent;
+            }
+        }
+        return std::nullopt;
+    }
+
     void TearDown() override
     {
         if (orvinta && window != 0) {
@@ -108,17 +134,6 @@ std::vector<unsigned char> ThemeAndDpi(const std::string& theme, std::int32_t dp
         .String("Net/ThemeName", theme)
         .Integer("Xft/DPI", dpi)
         .bytes;
-}
-
-// How many times a flood may republish before the result must have shown:
-// at the rate a manager can publish, about a second.
-constexpr int kFloodLength = 30000;
-constexpr int kFloodBatch = 500;
-
-// Whether the window shows the image now.
-bool ShowsNow(X11Driver& x, XWindow window, const sf::Image& image)
-{
-    return SameImage(x.Capture(window), image);
 }
 
 } // namespace
@@ -261,28 +276,19 @@ TEST_F(XDesktop, AFloodOfSettingsLeavesTheWindowAnswering)
     ownManager.Sync();
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_TRUE(Shows(ReferenceWindow("+", "", 1.0, kHighContrastPalette)));
-    int published = 0;
-    const auto flood = [&] {
-        for (int i = 0; i < kFloodBatch; ++i, ++published) {
-            const bool odd = published % 2 != 0;
+    std::uint32_t serial = 2;
+    const auto publishBatch = [&] {
+        for (int i = 0; i < kFloodBatch; ++i, ++serial) {
+            const bool odd = serial % 2 != 0;
             ownManager.Publish(ThemeAndDpi(odd ? "HighContrastInverse" : "HighContrast",
-                                           odd ? 97280 : 98304,
-                                           static_cast<std::uint32_t>(published + 2)));
+                                           odd ? 97280 : 98304, serial));
         }
         ownManager.Flush();
     };
-    for (int i = 0; i < 4; ++i) {
-        flood();
-    }
-    TypeTwelvePlusThree();
-    const sf::Image result = ReferenceWindow("+", "15", 1.0, kHighContrastPalette);
-    bool shown = false;
-    while (!shown && published < kFloodLength) {
-        flood();
-        shown = ShowsNow(x, window, result);
-    }
-    EXPECT_TRUE(shown) << "12+3= did not show during " << published << " publications";
-    ownManager.Publish(ThemeAndDpi("Adwaita", 147456, kFloodLength + 2));
+    EXPECT_TRUE(SentBeforeTheResultShows(ReferenceWindow("+", "15", 1.0, kHighContrastPalette),
+                                         publishBatch))
+        << "12+3= did not show during " << kFloodLength << " publications";
+    ownManager.Publish(ThemeAndDpi("Adwaita", 147456, serial));
     ownManager.Sync();
     EXPECT_TRUE(Shows(ReferenceWindow("+", "15", 1.5)));
 }
@@ -296,21 +302,8 @@ TEST_F(XDesktop, AFloodOfStrayManagerMessagesLeavesTheWindowAnswering)
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_TRUE(Shows(ReferenceWindow("+", "", 1.5, kHighContrastPalette)));
     StrayManagerMessages stray;
-    int sent = 0;
-    const auto flood = [&] {
-        stray.Send(kFloodBatch);
-        sent += kFloodBatch;
-    };
-    for (int i = 0; i < 4; ++i) {
-        flood();
-    }
-    TypeTwelvePlusThree();
     const sf::Image result = ReferenceWindow("+", "15", 1.5, kHighContrastPalette);
-    bool shown = false;
-    while (!shown && sent < kFloodLength) {
-        flood();
-        shown = ShowsNow(x, window, result);
-    }
-    EXPECT_TRUE(shown) << "12+3= did not show during " << sent << " messages";
+    EXPECT_TRUE(SentBeforeTheResultShows(result, [&] { stray.Send(kFloodBatch); }))
+        << "12+3= did not show during " << kFloodLength << " messages";
     EXPECT_TRUE(Shows(result));
 }
