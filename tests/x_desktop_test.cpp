@@ -83,6 +83,17 @@ protected:
         }
     }
 
+    // Starts the program while the test's own manager publishes these
+    // settings; the window must show them.
+    void StartUnder(TestSettingsManager& ownManager, const std::vector<unsigned char>& settings,
+                    const sf::Image& shown)
+    {
+        ownManager.Publish(settings);
+        ownManager.Sync();
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_TRUE(Shows(shown));
+    }
+
     // Types 12 + 3 = while sendBatch keeps a flood going (each call sends
     // kFloodBatch more), and how many were sent before the window showed
     // the result; nothing where it did not show before kFloodLength were.
@@ -242,10 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(XDesktop, AnUnreadablePropertyKeepsTheLastSettings)
 {
     TestSettingsManager ownManager;
-    ownManager.Publish(ThemeAndDpi("HighContrast", 147456));
-    ownManager.Sync();
-    ASSERT_NO_FATAL_FAILURE(Start());
-    EXPECT_TRUE(Shows(ReferenceWindow("+", "", 1.5, kHighContrastPalette)));
+    ASSERT_NO_FATAL_FAILURE(StartUnder(ownManager, ThemeAndDpi("HighContrast", 147456),
+                                       ReferenceWindow("+", "", 1.5, kHighContrastPalette)));
     // An unknown byte order, then a count of settings past the end.
     std::vector<unsigned char> unreadable = ThemeAndDpi("Adwaita", 98304, 2);
     unreadable[0] = 7;
@@ -272,10 +281,8 @@ TEST_F(XDesktop, AnUnreadablePropertyKeepsTheLastSettings)
 TEST_F(XDesktop, AFloodOfSettingsLeavesTheWindowAnswering)
 {
     TestSettingsManager ownManager;
-    ownManager.Publish(ThemeAndDpi("HighContrast", 98304));
-    ownManager.Sync();
-    ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_TRUE(Shows(ReferenceWindow("+", "", 1.0, kHighContrastPalette)));
+    ASSERT_NO_FATAL_FAILURE(StartUnder(ownManager, ThemeAndDpi("HighContrast", 98304),
+                                       ReferenceWindow("+", "", 1.0, kHighContrastPalette)));
     std::uint32_t serial = 2;
     const auto publishBatch = [&] {
         for (int i = 0; i < kFloodBatch; ++i, ++serial) {
