@@ -1,5 +1,5 @@
 // The floor that Orvinta's cost is measured against: a window of the same
-// size, style and context settings that each pass clears to the same blue,
+// size, style and context settings that each pass clears to the same colour,
 // draws one outlined box and one text in the same font, presents and sleeps;
 // on a scaled desktop, all of it at the same scale.
 #include "floor.h"

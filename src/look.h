@@ -25,8 +25,7 @@ struct Look {
     bool operator==(const Look&) const = default;
 };
 
-// The calculator's own colours: a blue window, a white display, grey digit
-// keys, amber operators and red commands, with white labels.
+// The calculator's own colours, as designed (look.cpp states them).
 Look DesignedLook();
 
 // The look for people who see poorly and have asked their desktop for high
