@@ -24,7 +24,7 @@ struct ReferencePalette {
     Part groups[3];
 };
 
-// The design's colours, with black outlines and white labels.
+// The design's colours.
 extern const ReferencePalette kDesignedPalette;
 // High contrast on Linux: black, with a white display edge and text, white
 // digit keys, yellow operators and cyan command keys with black labels.
