@@ -9,6 +9,7 @@
 #include "process.h"
 #include "reference_display.h"
 #include "settings_manager.h"
+#include "sfml_adapter.h"
 #include "x11_driver.h"
 #include "xsettings_writer.h"
 
@@ -73,6 +74,10 @@ double IdleCpu(pid_t pid)
 std::vector<double> DelaysDuringFlood(X11Driver& x, XWindow window, std::string& entry,
                                       const std::string& digits, const std::function<void()>& flood)
 {
+    // The display strip alone is looked at: the whole window takes longer
+    // to read than the flood allows between looks.
+    const sf::Vector2i strip = Sfml::Position(DisplayStripArea());
+    const sf::Vector2u size(Sfml::Size(DisplayStripArea()));
     std::vector<double> delays;
     for (const char digit : digits) {
         entry += digit;
@@ -85,7 +90,7 @@ std::vector<double> DelaysDuringFlood(X11Driver& x, XWindow window, std::string&
         double delay = -1.0;
         while (Clock::now() - pressed < kGiveUp) {
             flood();
-            if (SameImage(DisplayStripOf(x.Capture(window)), expected)) {
+            if (SameImage(x.CaptureArea(window, strip.x, strip.y, size.x, size.y), expected)) {
                 delay = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
                 break;
             }

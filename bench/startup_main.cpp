@@ -15,6 +15,7 @@
 //                                               prints "STEP<tab>ms" lines
 #include "process.h"
 #include "reference_display.h"
+#include "sfml_adapter.h"
 #include "x11_driver.h"
 
 #include <X11/keysym.h>
@@ -91,11 +92,16 @@ int main(int argc, char** argv)
         // Drawn before the key is typed: the probe's own OpenGL set-up is
         // no part of what is measured.
         const sf::Image one = ReferenceDisplayStrip("+", "1", scale);
+        const sf::IntRect strip = DisplayStripArea(scale);
+        const sf::Vector2i at = Sfml::Position(strip), size = Sfml::Size(strip);
         x.TapKey(XK_1);
         const auto pressed = std::chrono::steady_clock::now();
-        // Looked at as often as the server answers, not at a poll's pace.
+        // The strip alone, looked at as often as the server answers, not at
+        // a poll's pace.
         while (std::chrono::steady_clock::now() - pressed < 10s) {
-            if (SameImage(DisplayStripOf(x.Capture(window), scale), one)) {
+            if (SameImage(x.CaptureArea(window, at.x, at.y, static_cast<unsigned int>(size.x),
+                                        static_cast<unsigned int>(size.y)),
+                          one)) {
                 keyMilliseconds = std::chrono::duration<double, std::milli>(
                                       std::chrono::steady_clock::now() - pressed)
                                       .count();

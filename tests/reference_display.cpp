@@ -169,14 +169,20 @@ bool WaitForWindowImage(X11Driver& x, XWindow window, const sf::Image& reference
                           [&](const sf::Image& shown) { return SameImage(shown, reference); });
 }
 
-sf::Image DisplayStripOf(const sf::Image& window, double scale)
+sf::IntRect DisplayStripArea(double scale)
 {
     const int left = static_cast<int>(At(44, scale)), top = static_cast<int>(At(44, scale));
-    const sf::Vector2i size{static_cast<int>(At(476, scale)) - left,
-                            static_cast<int>(At(106, scale)) - top};
+    return sf::IntRect({left, top}, {static_cast<int>(At(476, scale)) - left,
+                                     static_cast<int>(At(106, scale)) - top});
+}
+
+sf::Image DisplayStripOf(const sf::Image& window, double scale)
+{
+    const sf::IntRect area = DisplayStripArea(scale);
+    const sf::Vector2i size = Sfml::Size(area);
     sf::Image strip =
         Sfml::MakeImage(static_cast<unsigned int>(size.x), static_cast<unsigned int>(size.y));
-    SfmlTest::CopyImage(strip, window, 0, 0, sf::IntRect({left, top}, size));
+    SfmlTest::CopyImage(strip, window, 0, 0, area);
     return strip;
 }
 

@@ -55,8 +55,11 @@ bool WaitForDisplayStrip(X11Driver& x, XWindow window, const sf::Image& referenc
 bool WaitForWindowImage(X11Driver& x, XWindow window, const sf::Image& reference,
                         std::chrono::milliseconds timeout = std::chrono::seconds(3));
 
-// The display strip cut out of a capture of the whole window at this scale:
-// from (44, 44) to (476, 106) at the normal scale.
+// Where the display strip is in the window at this scale: from (44, 44) to
+// (476, 106) at the normal scale.
+sf::IntRect DisplayStripArea(double scale = 1.0);
+
+// The display strip cut out of a capture of the whole window at this scale.
 sf::Image DisplayStripOf(const sf::Image& window, double scale = 1.0);
 
 // How many pixels differ between two images of the same size.

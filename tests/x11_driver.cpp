@@ -258,10 +258,16 @@ sf::Image X11Driver::CapturePixmap(unsigned long pixmap, unsigned int width, uns
     return CaptureDrawable(pixmap, width, height);
 }
 
-sf::Image X11Driver::CaptureDrawable(unsigned long drawable, unsigned int width,
-                                     unsigned int height)
+sf::Image X11Driver::CaptureArea(XWindow window, int left, int top, unsigned int width,
+                                 unsigned int height)
 {
-    XImage* image = XGetImage(myDisplay, drawable, 0, 0, width, height, AllPlanes, ZPixmap);
+    return CaptureDrawable(window, width, height, left, top);
+}
+
+sf::Image X11Driver::CaptureDrawable(unsigned long drawable, unsigned int width,
+                                     unsigned int height, int left, int top)
+{
+    XImage* image = XGetImage(myDisplay, drawable, left, top, width, height, AllPlanes, ZPixmap);
     if (image == nullptr) {
         throw std::runtime_error("cannot read the window's pixels");
     }

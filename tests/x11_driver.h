@@ -62,6 +62,10 @@ public:
     void Sync();
 
     sf::Image Capture(XWindow window);
+    // The window's pixels in this rectangle of it: cheaper than the whole
+    // window, for what is looked at many times a second.
+    sf::Image CaptureArea(XWindow window, int left, int top, unsigned int width,
+                          unsigned int height);
 
     // The icon the window gives the window manager (_NET_WM_ICON, or else
     // the icon pixmap of its WM_HINTS); an empty image if it has none.
@@ -94,7 +98,8 @@ private:
     void Tap(unsigned int keycode, unsigned int modifier);
     sf::Image WindowIconPixmap(XWindow window);
     bool IsShown(XWindow window);
-    sf::Image CaptureDrawable(unsigned long drawable, unsigned int width, unsigned int height);
+    sf::Image CaptureDrawable(unsigned long drawable, unsigned int width, unsigned int height,
+                              int left = 0, int top = 0);
     bool PixelIs(XWindow window, int x, int y, sf::Color colour);
     // Follows new windows and what is drawn into them until the predicate
     // accepts one, reporting it as a map (true) or a paint (false).
