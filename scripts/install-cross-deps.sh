@@ -24,7 +24,7 @@ host_packages=(
 target_packages=(libsfml-dev libx11-dev libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev)
 if [[ ${2:-} == --tests ]]; then
   host_packages+=(
-    xvfb x11-xkb-utils clang-format
+    xvfb x11-xkb-utils clang-format shellcheck
     desktop-file-utils appstream lintian devscripts man-db
   )
   target_packages+=(libgl1-mesa-dri libgtest-dev libxtst-dev libxcomposite-dev libxdamage-dev)
