@@ -112,15 +112,6 @@ void Report(const std::string& flood, std::vector<double> delays, long sent)
     std::cout << delays[delays.size() / 2] << " | " << delays.back() << " |\n";
 }
 
-std::vector<unsigned char> Settings(const std::string& theme, std::int32_t dpi,
-                                    std::uint32_t serial)
-{
-    return PropertyWriter(false, 2, serial)
-        .String("Net/ThemeName", theme)
-        .Integer("Xft/DPI", dpi)
-        .bytes;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -131,7 +122,7 @@ int main(int argc, char** argv)
     }
     X11Driver x;
     TestSettingsManager manager;
-    manager.Publish(Settings("Adwaita", 98304, 1));
+    manager.Publish(ThemeAndDpi("Adwaita", 98304, 1));
     manager.Sync();
     ChildProcess program({argv[1]});
     const XWindow window = x.WaitForWindow("Orvinta", 60s);
@@ -149,12 +140,12 @@ int main(int argc, char** argv)
     const std::vector<double> settingsDelays = DelaysDuringFlood(x, window, entry, "1234567", [&] {
         for (int i = 0; i < kBatch; ++i, ++published) {
             const bool odd = published % 2 != 0;
-            manager.Publish(Settings(odd ? "Adwaita-dark" : "Adwaita", odd ? 97280 : 98304,
-                                     static_cast<std::uint32_t>(published + 2)));
+            manager.Publish(ThemeAndDpi(odd ? "Adwaita-dark" : "Adwaita", odd ? 97280 : 98304,
+                                        static_cast<std::uint32_t>(published + 2)));
         }
         manager.Flush();
     });
-    manager.Publish(Settings("Adwaita", 98304, static_cast<std::uint32_t>(published + 2)));
+    manager.Publish(ThemeAndDpi("Adwaita", 98304, static_cast<std::uint32_t>(published + 2)));
     manager.Sync();
 
     StrayManagerMessages stray;

@@ -137,16 +137,6 @@ int Side(double scale)
     return static_cast<int>(std::lround(520 * scale));
 }
 
-// A settings property with this theme and Xft/DPI.
-std::vector<unsigned char> ThemeAndDpi(const std::string& theme, std::int32_t dpi,
-                                       std::uint32_t serial = 1)
-{
-    return PropertyWriter(false, 2, serial)
-        .String("Net/ThemeName", theme)
-        .Integer("Xft/DPI", dpi)
-        .bytes;
-}
-
 } // namespace
 
 // Picking HighContrast, then Adwaita, then HighContrastInverse in the

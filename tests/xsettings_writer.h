@@ -66,3 +66,14 @@ private:
 
     bool myBigEndian;
 };
+
+// A settings property with this theme and Xft/DPI, as a manager publishes
+// it.
+inline std::vector<unsigned char> ThemeAndDpi(const std::string& theme, std::int32_t dpi,
+                                              std::uint32_t serial = 1)
+{
+    return PropertyWriter(false, 2, serial)
+        .String("Net/ThemeName", theme)
+        .Integer("Xft/DPI", dpi)
+        .bytes;
+}
