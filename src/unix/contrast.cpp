@@ -169,19 +169,18 @@ FirstAnswer AskTheDesktop(GCancellable* cancellable)
             g_variant_unref(reply);
             return answer;
         }
-        const bool portalAnswered = PortalAnswered(error);
-        if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-            LogDebug(portalAnswered ? std::string("high contrast: the desktop portal has no ") +
-                                          question.key.nameSpace + " " + question.key.name + " (" +
-                                          error->message + ")"
-                                    : std::string("high contrast: no desktop portal (") +
-                                          error->message + ")");
-        }
-        const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-        g_clear_error(&error);
-        if (cancelled) {
+        // Cancelled: the program is ending.
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+            g_error_free(error);
             return answer;
         }
+        const bool portalAnswered = PortalAnswered(error);
+        LogDebug(portalAnswered
+                     ? std::string("high contrast: the desktop portal has no ") +
+                           question.key.nameSpace + " " + question.key.name + " (" +
+                           error->message + ")"
+                     : std::string("high contrast: no desktop portal (") + error->message + ")");
+        g_clear_error(&error);
         if (!portalAnswered) {
             answer.settings = GnomeKeyInGSettings();
             if (answer.settings != nullptr) {
@@ -203,11 +202,14 @@ struct ContrastSetting::State {
         if (desktop != nullptr) {
             desktop->StopFollowing(themeFollower);
         }
-        // The questions still asked are given up.
+        // The questions still asked are given up; what the answer holds is
+        // let go below, as a taken answer's is.
         if (cancellable != nullptr) {
             g_cancellable_cancel(cancellable);
             if (firstAnswer.valid()) {
-                TakeFirstAnswer(firstAnswer.get());
+                const FirstAnswer left = firstAnswer.get();
+                bus = left.bus;
+                settings = left.settings;
             }
             g_object_unref(cancellable);
         }
