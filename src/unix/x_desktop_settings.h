@@ -50,7 +50,6 @@ private:
     void FindManager();
     bool ReadSettings();
     bool ReadResources();
-    void SubscribeToManager();
 
     Display* myDisplay;
     XEventRouter& myEvents;

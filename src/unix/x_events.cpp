@@ -69,8 +69,8 @@ void XEventRouter::Unsubscribe(Id id)
 void XEventRouter::DispatchQueued()
 {
     // What has come by now, and no more: events that arrive while these are
-    // handled wait for the next pass. Handlers and end-of-pass steps may subscribe
-    // and unsubscribe, so the lists are walked by index.
+    // handled wait for the next pass. Handlers and end-of-pass steps may
+    // subscribe and unsubscribe, so the lists are walked by index.
     for (int count = XEventsQueued(myDisplay, QueuedAfterReading); count > 0; --count) {
         XEvent event;
         XNextEvent(myDisplay, &event);
