@@ -97,14 +97,24 @@ result to six significant digits, driven by the mouse or the keyboard.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The screen-reader bridge is loaded while the program runs, not linked, so
-# dpkg-shlibdeps cannot see it: the package that holds it here is named.
-pkg_get_variable(atk_bridge_libdir atk-bridge-2.0 libdir)
+# The screen-reader bridge and GIO are loaded while the program runs, not
+# linked, so dpkg-shlibdeps cannot see them: the packages that hold them here
+# are named.
 find_program(DPKG_QUERY dpkg-query REQUIRED)
-execute_process(
-  COMMAND "${DPKG_QUERY}" --search "${atk_bridge_libdir}/libatk-bridge-2.0.so.0"
-  OUTPUT_VARIABLE atk_bridge_owner OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-string(REGEX REPLACE "[:,].*" "" CPACK_DEBIAN_PACKAGE_DEPENDS "${atk_bridge_owner}")
+set(orvinta_loaded_packages "")
+foreach(module_and_library IN ITEMS "atk-bridge-2.0:libatk-bridge-2.0.so.0" "gio-2.0:libgio-2.0.so.0")
+  string(REPLACE ":" ";" module_and_library "${module_and_library}")
+  list(GET module_and_library 0 module)
+  list(GET module_and_library 1 library)
+  pkg_get_variable(libdir ${module} libdir)
+  execute_process(
+    COMMAND "${DPKG_QUERY}" --search "${libdir}/${library}"
+    OUTPUT_VARIABLE owner OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX REPLACE "[:,].*" "" owner "${owner}")
+  list(APPEND orvinta_loaded_packages "${owner}")
+endforeach()
+list(REMOVE_DUPLICATES orvinta_loaded_packages)
+list(JOIN orvinta_loaded_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Cross-built packages are for the target's Debian architecture, not this
 # machine's.

@@ -80,10 +80,12 @@ sfml_packages=$(readelf -d "$workdir/build/orvinta" |
   sed -n 's/.*Shared library: \[\(libsfml-[^]]*\)\]$/\1/p' |
   sed "s|^|/usr/lib/$multiarch/|" | xargs -r realpath | xargs -r dpkg -S | cut -d: -f1 | sort -u)
 [[ $(wc -w <<<"$sfml_packages") -ge 3 ]] || fail "found no SFML libraries: $sfml_packages"
-# The screen-reader bridge is loaded while the program runs, so no linker
-# record names it: its package must be named all the same.
-bridge_package=$(dpkg -S "/usr/lib/$multiarch/libatk-bridge-2.0.so.0" | cut -d: -f1)
-for library in $sfml_packages libc6 libstdc++6 $bridge_package; do
+# The screen-reader bridge and GIO are loaded while the program runs, so no
+# linker record names them: their packages must be named all the same.
+loaded_packages=$(for library in libatk-bridge-2.0.so.0 libgio-2.0.so.0; do
+  dpkg -S "/usr/lib/$multiarch/$library" | cut -d: -f1
+done)
+for library in $sfml_packages libc6 libstdc++6 $loaded_packages; do
   grep -qw -- "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 

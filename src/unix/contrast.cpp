@@ -1,14 +1,14 @@
 #include "contrast.h"
 
+#include "gio_functions.h"
 #include "platform.h"
 #include "session_bus.h"
 #include "x_desktop_settings.h"
 
-#include <gio/gio.h>
-
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <stop_token>
 #include <string>
 
 // Desktops say whether the user wants high contrast in one of two ways.
@@ -18,10 +18,10 @@
 // the bus and the questions (and, with no portal, setting GSettings up) take
 // place while the window is being made; every later change comes as a D-Bus
 // signal or a GSettings one, dispatched from GLib's default main context,
-// which the frame loop runs once a pass (glib_pump.h). Xfce, MATE, Cinnamon
-// and LXDE make the GTK theme a high-contrast one, which their settings
-// managers publish to every X program through XSETTINGS. Either asks for the
-// high-contrast look.
+// which the frame loop runs once a pass (glib_pump.h). GIO itself is loaded
+// by that thread (gio_functions.h). Xfce, MATE, Cinnamon and LXDE make the
+// GTK theme a high-contrast one, which their settings managers publish to
+// every X program through XSETTINGS. Either asks for the high-contrast look.
 
 namespace {
 
@@ -80,15 +80,16 @@ bool AsksForHighContrast(GVariant* value)
 
 // Whether the portal itself answered with an error (it does not know the
 // method, or has no such setting), rather than there being no portal to ask.
-bool PortalAnswered(const GError* error)
+bool PortalAnswered(const GioFunctions& gio, const GError* error)
 {
-    if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) ||
-        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_INTERFACE) ||
-        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT) ||
-        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS)) {
+    const GQuark dbusError = gio.dbus_error_quark();
+    if (g_error_matches(error, dbusError, G_DBUS_ERROR_UNKNOWN_METHOD) ||
+        g_error_matches(error, dbusError, G_DBUS_ERROR_UNKNOWN_INTERFACE) ||
+        g_error_matches(error, dbusError, G_DBUS_ERROR_UNKNOWN_OBJECT) ||
+        g_error_matches(error, dbusError, G_DBUS_ERROR_INVALID_ARGS)) {
         return true;
     }
-    gchar* name = g_dbus_error_get_remote_error(error);
+    gchar* name = gio.dbus_error_get_remote_error(error);
     const bool portalError =
         name != nullptr && g_str_has_prefix(name, "org.freedesktop.portal.Error.");
     g_free(name);
@@ -98,6 +99,8 @@ bool PortalAnswered(const GError* error)
 // What the desktop first said: the bus, and the setting followed from now
 // on, with what it says.
 struct FirstAnswer {
+    // Where GIO could be loaded.
+    const GioFunctions* gio = nullptr;
     GDBusConnection* bus = nullptr;
     // The portal's setting, where the portal has one.
     const SettingKey* followed = nullptr;
@@ -108,12 +111,12 @@ struct FirstAnswer {
 
 // No portal: GNOME's key itself, where its schema is installed (asking for a
 // schema that is not aborts the program).
-GSettings* GnomeKeyInGSettings()
+GSettings* GnomeKeyInGSettings(const GioFunctions& gio)
 {
-    GSettingsSchemaSource* schemas = g_settings_schema_source_get_default();
+    GSettingsSchemaSource* schemas = gio.settings_schema_source_get_default();
     GSettingsSchema* schema =
         schemas != nullptr
-            ? g_settings_schema_source_lookup(schemas, kGnomeHighContrast.nameSpace, TRUE)
+            ? gio.settings_schema_source_lookup(schemas, kGnomeHighContrast.nameSpace, TRUE)
             : nullptr;
     if (schema == nullptr) {
         LogDebug(std::string("high contrast: no GSettings schema ") + kGnomeHighContrast.nameSpace +
@@ -121,25 +124,26 @@ GSettings* GnomeKeyInGSettings()
         return nullptr;
     }
     GSettings* settings = nullptr;
-    if (g_settings_schema_has_key(schema, kGnomeHighContrast.name)) {
+    if (gio.settings_schema_has_key(schema, kGnomeHighContrast.name)) {
         LogDebug(std::string("high contrast: following GSettings' ") +
                  kGnomeHighContrast.nameSpace + " " + kGnomeHighContrast.name);
-        settings = g_settings_new_full(schema, nullptr, nullptr);
+        settings = gio.settings_new_full(schema, nullptr, nullptr);
     }
-    g_settings_schema_unref(schema);
+    gio.settings_schema_unref(schema);
     return settings;
 }
 
-// Joins the session bus and asks the desktop, waiting for each answer: run
-// by a thread of its own. The portal's settings in the order portals know
-// them: ReadOne from 1.18 on; portal 1.16 (Debian 12) has only Read, no
-// contrast, and passes on GNOME's own key; a portal with neither (KDE's)
-// leaves nothing to follow; no portal, GSettings.
-FirstAnswer AskTheDesktop(GCancellable* cancellable)
+// Joins the session bus and asks the desktop, waiting for each answer. The
+// portal's settings in the order portals know them: ReadOne from 1.18 on;
+// portal 1.16 (Debian 12) has only Read, no contrast, and passes on GNOME's
+// own key; a portal with neither (KDE's) leaves nothing to follow; no
+// portal, GSettings.
+FirstAnswer AskTheDesktop(const GioFunctions& gio, GCancellable* cancellable)
 {
     FirstAnswer answer;
+    answer.gio = &gio;
     GError* error = nullptr;
-    answer.bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
+    answer.bus = gio.bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
     if (answer.bus == nullptr) {
         LogDebug(std::string("high contrast: the session bus cannot be joined (") + error->message +
                  ")");
@@ -148,7 +152,7 @@ FirstAnswer AskTheDesktop(GCancellable* cancellable)
     }
     // A desktop session's bus may end before the program does; the program
     // goes on in the look it has.
-    g_dbus_connection_set_exit_on_close(answer.bus, FALSE);
+    gio.dbus_connection_set_exit_on_close(answer.bus, FALSE);
     struct Question {
         const char* method;
         const SettingKey& key;
@@ -156,7 +160,7 @@ FirstAnswer AskTheDesktop(GCancellable* cancellable)
     for (const Question& question :
          {Question{"ReadOne", kAppearanceContrast}, Question{"Read", kAppearanceContrast},
           Question{"Read", kGnomeHighContrast}}) {
-        GVariant* reply = g_dbus_connection_call_sync(
+        GVariant* reply = gio.dbus_connection_call_sync(
             answer.bus, kPortal, kPortalPath, kPortalSettings, question.method,
             g_variant_new("(ss)", question.key.nameSpace, question.key.name), G_VARIANT_TYPE("(v)"),
             G_DBUS_CALL_FLAGS_NONE, -1, cancellable, &error);
@@ -170,11 +174,11 @@ FirstAnswer AskTheDesktop(GCancellable* cancellable)
             return answer;
         }
         // Cancelled: the program is ending.
-        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        if (g_error_matches(error, gio.io_error_quark(), G_IO_ERROR_CANCELLED)) {
             g_error_free(error);
             return answer;
         }
-        const bool portalAnswered = PortalAnswered(error);
+        const bool portalAnswered = PortalAnswered(gio, error);
         LogDebug(portalAnswered
                      ? std::string("high contrast: the desktop portal has no ") +
                            question.key.nameSpace + " " + question.key.name + " (" +
@@ -182,15 +186,35 @@ FirstAnswer AskTheDesktop(GCancellable* cancellable)
                      : std::string("high contrast: no desktop portal (") + error->message + ")");
         g_clear_error(&error);
         if (!portalAnswered) {
-            answer.settings = GnomeKeyInGSettings();
+            answer.settings = GnomeKeyInGSettings(gio);
             if (answer.settings != nullptr) {
                 answer.highContrast =
-                    g_settings_get_boolean(answer.settings, kGnomeHighContrast.name) != FALSE;
+                    gio.settings_get_boolean(answer.settings, kGnomeHighContrast.name) != FALSE;
             }
             return answer;
         }
     }
     LogDebug("high contrast: the desktop portal has no setting to follow");
+    return answer;
+}
+
+// Run by a thread of its own: loads GIO and asks the desktop. A stop gives
+// the questions up whenever it is asked for, also before GIO was loaded: the
+// cancellable is cancelled the moment it is made.
+FirstAnswer LoadGioAndAsk(const std::stop_token& stop)
+{
+    const GioFunctions* gio = LoadGio();
+    if (gio == nullptr) {
+        return {};
+    }
+    GCancellable* cancellable = gio->cancellable_new();
+    FirstAnswer answer;
+    {
+        const std::stop_callback giveUp(
+            stop, [gio, cancellable] { gio->cancellable_cancel(cancellable); });
+        answer = AskTheDesktop(*gio, cancellable);
+    }
+    g_object_unref(cancellable);
     return answer;
 }
 
@@ -204,14 +228,12 @@ struct ContrastSetting::State {
         }
         // The questions still asked are given up; what the answer holds is
         // let go below, as a taken answer's is.
-        if (cancellable != nullptr) {
-            g_cancellable_cancel(cancellable);
-            if (firstAnswer.valid()) {
-                const FirstAnswer left = firstAnswer.get();
-                bus = left.bus;
-                settings = left.settings;
-            }
-            g_object_unref(cancellable);
+        stop.request_stop();
+        if (firstAnswer.valid()) {
+            const FirstAnswer left = firstAnswer.get();
+            gio = left.gio;
+            bus = left.bus;
+            settings = left.settings;
         }
         if (settings != nullptr) {
             g_signal_handlers_disconnect_by_data(settings, this);
@@ -221,7 +243,7 @@ struct ContrastSetting::State {
             return;
         }
         if (subscription != 0) {
-            g_dbus_connection_signal_unsubscribe(bus, subscription);
+            gio->dbus_connection_signal_unsubscribe(bus, subscription);
         }
         g_object_unref(bus);
     }
@@ -250,13 +272,14 @@ struct ContrastSetting::State {
 
     void TakeFirstAnswer(FirstAnswer answer)
     {
+        gio = answer.gio;
         bus = answer.bus;
         followed = answer.followed;
         settings = answer.settings;
         SetSessionAsksForHighContrast(answer.highContrast);
         if (bus != nullptr && followed != nullptr) {
             // Only the portal's own signals count, whoever else sends one.
-            subscription = g_dbus_connection_signal_subscribe(
+            subscription = gio->dbus_connection_signal_subscribe(
                 bus, kPortal, kPortalSettings, "SettingChanged", kPortalPath, nullptr,
                 G_DBUS_SIGNAL_FLAGS_NONE, SettingChanged, this, nullptr);
         }
@@ -293,15 +316,19 @@ struct ContrastSetting::State {
 
     static void GSettingChanged(GSettings* settings, const gchar* key, gpointer data)
     {
-        static_cast<State*>(data)->SetSessionAsksForHighContrast(
-            g_settings_get_boolean(settings, key) != FALSE);
+        State& state = *static_cast<State*>(data);
+        state.SetSessionAsksForHighContrast(state.gio->settings_get_boolean(settings, key) !=
+                                            FALSE);
     }
 
     XDesktopSettings* desktop = nullptr;
     XDesktopSettings::Id themeFollower = 0;
-    GCancellable* cancellable = nullptr;
+    // Gives up the first answer's questions.
+    std::stop_source stop;
     // The first answer, while it is being asked for.
     std::future<FirstAnswer> firstAnswer;
+    // Loaded by the thread that asked, where it could be; set with the bus.
+    const GioFunctions* gio = nullptr;
     GDBusConnection* bus = nullptr;
     guint subscription = 0;
     GSettings* settings = nullptr;
@@ -330,10 +357,8 @@ ContrastSetting::ContrastSetting()
                  "not asked");
         return;
     }
-    GCancellable* cancellable = g_cancellable_new();
-    myState->cancellable = cancellable;
-    myState->firstAnswer =
-        std::async(std::launch::async, [cancellable] { return AskTheDesktop(cancellable); });
+    myState->firstAnswer = std::async(
+        std::launch::async, [stop = myState->stop.get_token()] { return LoadGioAndAsk(stop); });
 }
 
 ContrastSetting::~ContrastSetting() = default;

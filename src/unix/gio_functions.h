@@ -1,0 +1,34 @@
+#pragma once
+
+#include <gio/gio.h>
+
+// The functions of GIO that the desktop's high-contrast setting is asked and
+// followed with (D-Bus and GSettings). The program is not linked against
+// GIO: a start where no session bus runs never needs it, and it and the
+// libraries it brings (libmount, libselinux, libz...) take a few
+// milliseconds to load and set up before main. It is loaded by whoever first
+// asks the session bus, which is the thread that asks the desktop's first
+// answer while the window is made.
+struct GioFunctions {
+    decltype(&g_bus_get_sync) bus_get_sync;
+    decltype(&g_dbus_connection_set_exit_on_close) dbus_connection_set_exit_on_close;
+    decltype(&g_dbus_connection_call_sync) dbus_connection_call_sync;
+    decltype(&g_dbus_connection_signal_subscribe) dbus_connection_signal_subscribe;
+    decltype(&g_dbus_connection_signal_unsubscribe) dbus_connection_signal_unsubscribe;
+    decltype(&g_dbus_error_quark) dbus_error_quark;
+    decltype(&g_dbus_error_get_remote_error) dbus_error_get_remote_error;
+    decltype(&g_io_error_quark) io_error_quark;
+    decltype(&g_cancellable_new) cancellable_new;
+    decltype(&g_cancellable_cancel) cancellable_cancel;
+    decltype(&g_settings_schema_source_get_default) settings_schema_source_get_default;
+    decltype(&g_settings_schema_source_lookup) settings_schema_source_lookup;
+    decltype(&g_settings_schema_has_key) settings_schema_has_key;
+    decltype(&g_settings_schema_unref) settings_schema_unref;
+    decltype(&g_settings_new_full) settings_new_full;
+    decltype(&g_settings_get_boolean) settings_get_boolean;
+};
+
+// GIO's functions, the library loaded on the first call and kept for the
+// life of the process (its types stay registered); nullptr, having said why
+// in a debug line, where it cannot be loaded. Safe to call from any thread.
+const GioFunctions* LoadGio();
