@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstring>
 #include <future>
-#include <stop_token>
 #include <string>
 
 // Desktops say whether the user wants high contrast in one of two ways.
@@ -19,9 +18,10 @@
 // place while the window is being made; every later change comes as a D-Bus
 // signal or a GSettings one, dispatched from GLib's default main context,
 // which the frame loop runs once a pass (glib_pump.h). GIO itself is loaded
-// by that thread (gio_functions.h). Xfce, MATE, Cinnamon and LXDE make the
-// GTK theme a high-contrast one, which their settings managers publish to
-// every X program through XSETTINGS. Either asks for the high-contrast look.
+// only where there is a session bus to ask (gio_functions.h). Xfce, MATE,
+// Cinnamon and LXDE make the GTK theme a high-contrast one, which their
+// settings managers publish to every X program through XSETTINGS. Either asks
+// for the high-contrast look.
 
 namespace {
 
@@ -99,8 +99,6 @@ bool PortalAnswered(const GioFunctions& gio, const GError* error)
 // What the desktop first said: the bus, and the setting followed from now
 // on, with what it says.
 struct FirstAnswer {
-    // Where GIO could be loaded.
-    const GioFunctions* gio = nullptr;
     GDBusConnection* bus = nullptr;
     // The portal's setting, where the portal has one.
     const SettingKey* followed = nullptr;
@@ -133,15 +131,14 @@ GSettings* GnomeKeyInGSettings(const GioFunctions& gio)
     return settings;
 }
 
-// Joins the session bus and asks the desktop, waiting for each answer. The
-// portal's settings in the order portals know them: ReadOne from 1.18 on;
-// portal 1.16 (Debian 12) has only Read, no contrast, and passes on GNOME's
-// own key; a portal with neither (KDE's) leaves nothing to follow; no
-// portal, GSettings.
+// Joins the session bus and asks the desktop, waiting for each answer: run
+// by a thread of its own. The portal's settings in the order portals know
+// them: ReadOne from 1.18 on; portal 1.16 (Debian 12) has only Read, no
+// contrast, and passes on GNOME's own key; a portal with neither (KDE's)
+// leaves nothing to follow; no portal, GSettings.
 FirstAnswer AskTheDesktop(const GioFunctions& gio, GCancellable* cancellable)
 {
     FirstAnswer answer;
-    answer.gio = &gio;
     GError* error = nullptr;
     answer.bus = gio.bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
     if (answer.bus == nullptr) {
@@ -198,26 +195,6 @@ FirstAnswer AskTheDesktop(const GioFunctions& gio, GCancellable* cancellable)
     return answer;
 }
 
-// Run by a thread of its own: loads GIO and asks the desktop. A stop gives
-// the questions up whenever it is asked for, also before GIO was loaded: the
-// cancellable is cancelled the moment it is made.
-FirstAnswer LoadGioAndAsk(const std::stop_token& stop)
-{
-    const GioFunctions* gio = LoadGio();
-    if (gio == nullptr) {
-        return {};
-    }
-    GCancellable* cancellable = gio->cancellable_new();
-    FirstAnswer answer;
-    {
-        const std::stop_callback giveUp(
-            stop, [gio, cancellable] { gio->cancellable_cancel(cancellable); });
-        answer = AskTheDesktop(*gio, cancellable);
-    }
-    g_object_unref(cancellable);
-    return answer;
-}
-
 } // namespace
 
 struct ContrastSetting::State {
@@ -228,12 +205,14 @@ struct ContrastSetting::State {
         }
         // The questions still asked are given up; what the answer holds is
         // let go below, as a taken answer's is.
-        stop.request_stop();
-        if (firstAnswer.valid()) {
-            const FirstAnswer left = firstAnswer.get();
-            gio = left.gio;
-            bus = left.bus;
-            settings = left.settings;
+        if (cancellable != nullptr) {
+            gio->cancellable_cancel(cancellable);
+            if (firstAnswer.valid()) {
+                const FirstAnswer left = firstAnswer.get();
+                bus = left.bus;
+                settings = left.settings;
+            }
+            g_object_unref(cancellable);
         }
         if (settings != nullptr) {
             g_signal_handlers_disconnect_by_data(settings, this);
@@ -272,7 +251,6 @@ struct ContrastSetting::State {
 
     void TakeFirstAnswer(FirstAnswer answer)
     {
-        gio = answer.gio;
         bus = answer.bus;
         followed = answer.followed;
         settings = answer.settings;
@@ -323,12 +301,11 @@ struct ContrastSetting::State {
 
     XDesktopSettings* desktop = nullptr;
     XDesktopSettings::Id themeFollower = 0;
-    // Gives up the first answer's questions.
-    std::stop_source stop;
+    // Loaded where there is a session bus to ask, before anything is asked.
+    const GioFunctions* gio = nullptr;
+    GCancellable* cancellable = nullptr;
     // The first answer, while it is being asked for.
     std::future<FirstAnswer> firstAnswer;
-    // Loaded by the thread that asked, where it could be; set with the bus.
-    const GioFunctions* gio = nullptr;
     GDBusConnection* bus = nullptr;
     guint subscription = 0;
     GSettings* settings = nullptr;
@@ -357,8 +334,19 @@ ContrastSetting::ContrastSetting()
                  "not asked");
         return;
     }
+    // Loaded here, before the thread starts and the window is made: loaded by
+    // the thread, it would be loading while SFML loads the OpenGL driver, and
+    // each would wait for the other's hold on the dynamic loader, the window
+    // longer than loading GIO here takes.
+    const GioFunctions* gio = LoadGio();
+    if (gio == nullptr) {
+        return;
+    }
+    GCancellable* cancellable = gio->cancellable_new();
+    myState->gio = gio;
+    myState->cancellable = cancellable;
     myState->firstAnswer = std::async(
-        std::launch::async, [stop = myState->stop.get_token()] { return LoadGioAndAsk(stop); });
+        std::launch::async, [gio, cancellable] { return AskTheDesktop(*gio, cancellable); });
 }
 
 ContrastSetting::~ContrastSetting() = default;
