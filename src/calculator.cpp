@@ -62,6 +62,8 @@ Calculator::Calculator()
       myResultShown(false)
 {
     MarkStartupStep("window object");
+    myContrast.StartAsking();
+    MarkStartupStep("desktop asked");
     if (!OpenWindow() || !MakeWindowDrawable()) {
         return;
     }

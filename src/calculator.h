@@ -78,8 +78,8 @@ private:
     // The desktop's scale: the window and everything in it are drawn that
     // many times larger than the layout's coordinates say.
     DeviceScale myScale;
-    // Asked before the window exists, so that its answer can come while the
-    // window is made.
+    // Asked once the window object is made, so that its answer can come while
+    // the window is opened.
     ContrastSetting myContrast;
     // The colours everything is drawn in: the design's, or the desktop's
     // high-contrast ones.

@@ -14,12 +14,17 @@
 // one, and nothing is started to ask it.
 class ContrastSetting {
 public:
-    // Starts asking the desktop. Made before the window, so that the answer
-    // can come while the window is being made.
     ContrastSetting();
     ~ContrastSetting();
     ContrastSetting(const ContrastSetting&) = delete;
     ContrastSetting& operator=(const ContrastSetting&) = delete;
+
+    // Starts asking the desktop for its first answer, in the background.
+    // Called once the window object is made and before the window is opened:
+    // SFML has loaded the OpenGL driver by then, so that what the questions
+    // load never waits behind it or holds it up, and the answer can come
+    // while the window is being opened.
+    void StartAsking();
 
     // The window is open: waits a moment for the desktop's first answer, so
     // that the first frame is drawn in the right look, and from then on

@@ -13,15 +13,15 @@
 // Desktops say whether the user wants high contrast in one of two ways.
 // GNOME's switch is the GSettings key that the desktop portal's Settings
 // interface passes on, on the session bus. The first answer is asked for by
-// a thread of its own, started before the window is made, so that joining
-// the bus and the questions (and, with no portal, setting GSettings up) take
-// place while the window is being made; every later change comes as a D-Bus
-// signal or a GSettings one, dispatched from GLib's default main context,
-// which the frame loop runs once a pass (glib_pump.h). GIO itself is loaded
-// only where there is a session bus to ask (gio_functions.h). Xfce, MATE,
-// Cinnamon and LXDE make the GTK theme a high-contrast one, which their
-// settings managers publish to every X program through XSETTINGS. Either asks
-// for the high-contrast look.
+// a thread of its own, started once the window object is made, so that
+// joining the bus and the questions (and, with no portal, setting GSettings
+// up) take place while the window is being opened; every later change comes
+// as a D-Bus signal or a GSettings one, dispatched from GLib's default main
+// context, which the frame loop runs once a pass (glib_pump.h). GIO itself
+// is loaded by that thread, and only where there is a session bus to ask
+// (gio_functions.h). Xfce, MATE, Cinnamon and LXDE make the GTK theme a
+// high-contrast one, which their settings managers publish to every X
+// program through XSETTINGS. Either asks for the high-contrast look.
 
 namespace {
 
@@ -205,14 +205,17 @@ struct ContrastSetting::State {
         }
         // The questions still asked are given up; what the answer holds is
         // let go below, as a taken answer's is.
-        if (cancellable != nullptr) {
-            gio->cancellable_cancel(cancellable);
-            if (firstAnswer.valid()) {
-                const FirstAnswer left = firstAnswer.get();
-                bus = left.bus;
-                settings = left.settings;
+        if (firstAnswer.valid()) {
+            GCancellable* cancellable = TakeQuestionsCancellable();
+            if (cancellable != nullptr) {
+                gio->cancellable_cancel(cancellable);
             }
-            g_object_unref(cancellable);
+            const FirstAnswer left = firstAnswer.get();
+            bus = left.bus;
+            settings = left.settings;
+            if (cancellable != nullptr) {
+                g_object_unref(cancellable);
+            }
         }
         if (settings != nullptr) {
             g_signal_handlers_disconnect_by_data(settings, this);
@@ -249,8 +252,21 @@ struct ContrastSetting::State {
         }
     }
 
+    // What the questions can be cancelled with, once the thread has loaded
+    // GIO (nullptr where it could not); GIO's functions from then on.
+    GCancellable* TakeQuestionsCancellable()
+    {
+        GCancellable* cancellable = questionsCancellable.get();
+        gio = LoadGio();
+        return cancellable;
+    }
+
     void TakeFirstAnswer(FirstAnswer answer)
     {
+        // The questions are over.
+        if (GCancellable* cancellable = TakeQuestionsCancellable()) {
+            g_object_unref(cancellable);
+        }
         bus = answer.bus;
         followed = answer.followed;
         settings = answer.settings;
@@ -301,10 +317,11 @@ struct ContrastSetting::State {
 
     XDesktopSettings* desktop = nullptr;
     XDesktopSettings::Id themeFollower = 0;
-    // Loaded where there is a session bus to ask, before anything is asked.
+    // Loaded by the questions' thread, where there is a session bus to ask.
     const GioFunctions* gio = nullptr;
-    GCancellable* cancellable = nullptr;
-    // The first answer, while it is being asked for.
+    // The first answer, and what its questions can be cancelled with, while
+    // they are being asked.
+    std::future<GCancellable*> questionsCancellable;
     std::future<FirstAnswer> firstAnswer;
     GDBusConnection* bus = nullptr;
     guint subscription = 0;
@@ -322,31 +339,30 @@ struct ContrastSetting::State {
 ContrastSetting::ContrastSetting()
     : myState(new State)
 {
-    struct MarkWhenAsked {
-        ~MarkWhenAsked() { MarkStartupStep("session bus asked"); }
-    } markWhenAsked;
     if (XDesktopSettings* desktop = ProgramDesktopSettings()) {
         LogDebug("high contrast: following the X settings manager's GTK theme, where one runs");
         myState->FollowTheme(*desktop);
     }
+}
+
+void ContrastSetting::StartAsking()
+{
     if (!SessionBusReachable()) {
         LogDebug("high contrast: no session bus to reach; the desktop portal and GSettings are "
                  "not asked");
         return;
     }
-    // Loaded here, before the thread starts and the window is made: loaded by
-    // the thread, it would be loading while SFML loads the OpenGL driver, and
-    // each would wait for the other's hold on the dynamic loader, the window
-    // longer than loading GIO here takes.
-    const GioFunctions* gio = LoadGio();
-    if (gio == nullptr) {
-        return;
-    }
-    GCancellable* cancellable = gio->cancellable_new();
-    myState->gio = gio;
-    myState->cancellable = cancellable;
-    myState->firstAnswer = std::async(
-        std::launch::async, [gio, cancellable] { return AskTheDesktop(*gio, cancellable); });
+    // The thread loads GIO itself: the OpenGL driver is loaded by now, so
+    // neither waits for the other's hold on the dynamic loader.
+    std::promise<GCancellable*> cancellable;
+    myState->questionsCancellable = cancellable.get_future();
+    myState->firstAnswer =
+        std::async(std::launch::async, [cancellable = std::move(cancellable)]() mutable {
+            const GioFunctions* gio = LoadGio();
+            GCancellable* questions = gio != nullptr ? gio->cancellable_new() : nullptr;
+            cancellable.set_value(questions);
+            return gio != nullptr ? AskTheDesktop(*gio, questions) : FirstAnswer{};
+        });
 }
 
 ContrastSetting::~ContrastSetting() = default;

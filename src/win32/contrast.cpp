@@ -93,6 +93,9 @@ ContrastSetting::ContrastSetting()
 {
 }
 
+// Windows answers at once: Follow asks it.
+void ContrastSetting::StartAsking() {}
+
 ContrastSetting::~ContrastSetting()
 {
     if (myState->window != nullptr) {
