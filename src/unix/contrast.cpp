@@ -58,8 +58,8 @@ bool IsHighContrastTheme(const std::optional<std::string>& name)
     return name == "HighContrast" || name == "HighContrastInverse";
 }
 
-// Whether a setting's value asks for high contrast. The portal's Read wraps
-// the value in one more variant than ReadOne and the signal do.
+// Whether a setting's value asks for high contrast, unwrapped from the
+// variants it comes in (the signal's value comes in one).
 bool AsksForHighContrast(GVariant* value)
 {
     GVariant* inner = g_variant_ref(value);
@@ -131,11 +131,25 @@ GSettings* GnomeKeyInGSettings(const GioFunctions& gio)
     return settings;
 }
 
+// The value the portal's ReadAll gave for a setting; nullptr where it gave
+// none.
+GVariant* ValueIn(GVariant* namespaces, const SettingKey& key)
+{
+    GVariant* settings = g_variant_lookup_value(namespaces, key.nameSpace, G_VARIANT_TYPE_VARDICT);
+    if (settings == nullptr) {
+        return nullptr;
+    }
+    GVariant* value = g_variant_lookup_value(settings, key.name, nullptr);
+    g_variant_unref(settings);
+    return value;
+}
+
 // Joins the session bus and asks the desktop, waiting for each answer: run
-// by a thread of its own. The portal's settings in the order portals know
-// them: ReadOne from 1.18 on; portal 1.16 (Debian 12) has only Read, no
-// contrast, and passes on GNOME's own key; a portal with neither (KDE's)
-// leaves nothing to follow; no portal, GSettings.
+// by a thread of its own. One question to the portal, ReadAll, which every
+// portal version has, for both settings: the portal's own contrast (1.18 and
+// later) where it has it, else GNOME's key passed on (1.16, Debian 12's); a
+// portal with neither (KDE's) leaves nothing to follow; no portal,
+// GSettings.
 FirstAnswer AskTheDesktop(const GioFunctions& gio, GCancellable* cancellable)
 {
     FirstAnswer answer;
@@ -150,48 +164,48 @@ FirstAnswer AskTheDesktop(const GioFunctions& gio, GCancellable* cancellable)
     // A desktop session's bus may end before the program does; the program
     // goes on in the look it has.
     gio.dbus_connection_set_exit_on_close(answer.bus, FALSE);
-    struct Question {
-        const char* method;
-        const SettingKey& key;
-    };
-    for (const Question& question :
-         {Question{"ReadOne", kAppearanceContrast}, Question{"Read", kAppearanceContrast},
-          Question{"Read", kGnomeHighContrast}}) {
-        GVariant* reply = gio.dbus_connection_call_sync(
-            answer.bus, kPortal, kPortalPath, kPortalSettings, question.method,
-            g_variant_new("(ss)", question.key.nameSpace, question.key.name), G_VARIANT_TYPE("(v)"),
-            G_DBUS_CALL_FLAGS_NONE, -1, cancellable, &error);
-        if (reply != nullptr) {
-            GVariant* value = g_variant_get_child_value(reply, 0);
-            LogDebug(std::string("high contrast: following ") + question.key.source);
-            answer.followed = &question.key;
-            answer.highContrast = AsksForHighContrast(value);
-            g_variant_unref(value);
-            g_variant_unref(reply);
-            return answer;
-        }
+    const char* const asked[] = {kAppearanceContrast.nameSpace, kGnomeHighContrast.nameSpace};
+    GVariant* reply = gio.dbus_connection_call_sync(
+        answer.bus, kPortal, kPortalPath, kPortalSettings, "ReadAll", g_variant_new("(^as)", asked),
+        G_VARIANT_TYPE("(a{sa{sv}})"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable, &error);
+    if (reply == nullptr) {
         // Cancelled: the program is ending.
         if (g_error_matches(error, gio.io_error_quark(), G_IO_ERROR_CANCELLED)) {
             g_error_free(error);
             return answer;
         }
         const bool portalAnswered = PortalAnswered(gio, error);
-        LogDebug(portalAnswered
-                     ? std::string("high contrast: the desktop portal has no ") +
-                           question.key.nameSpace + " " + question.key.name + " (" +
-                           error->message + ")"
-                     : std::string("high contrast: no desktop portal (") + error->message + ")");
-        g_clear_error(&error);
+        LogDebug(std::string(portalAnswered
+                                 ? "high contrast: the desktop portal could not be asked ("
+                                 : "high contrast: no desktop portal (") +
+                 error->message + ")");
+        g_error_free(error);
         if (!portalAnswered) {
             answer.settings = GnomeKeyInGSettings(gio);
             if (answer.settings != nullptr) {
                 answer.highContrast =
                     gio.settings_get_boolean(answer.settings, kGnomeHighContrast.name) != FALSE;
             }
-            return answer;
         }
+        return answer;
     }
-    LogDebug("high contrast: the desktop portal has no setting to follow");
+    GVariant* namespaces = g_variant_get_child_value(reply, 0);
+    for (const SettingKey* key : {&kAppearanceContrast, &kGnomeHighContrast}) {
+        if (GVariant* value = ValueIn(namespaces, *key)) {
+            LogDebug(std::string("high contrast: following ") + key->source);
+            answer.followed = key;
+            answer.highContrast = AsksForHighContrast(value);
+            g_variant_unref(value);
+            break;
+        }
+        LogDebug(std::string("high contrast: the desktop portal has no ") + key->nameSpace + " " +
+                 key->name);
+    }
+    if (answer.followed == nullptr) {
+        LogDebug("high contrast: the desktop portal has no setting to follow");
+    }
+    g_variant_unref(namespaces);
+    g_variant_unref(reply);
     return answer;
 }
 
