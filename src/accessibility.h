@@ -27,8 +27,10 @@ public:
     // display showing this. Called once the first frame is on the screen:
     // where a screen reader's bus must be joined, the window does not wait
     // for it to appear. Until then, changes of the focus are remembered and
-    // the display's are not needed.
-    void Start(const std::string& shown);
+    // the display's are not needed. False while what it needs is still being
+    // loaded in the background: it is called again on a later pass, the
+    // display showing what it shows then.
+    bool Start(const std::string& shown);
 
     // The display's new contents, the sign and the number or message as
     // shown, e.g. "+15"; announced to a screen reader once per change.

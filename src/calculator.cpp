@@ -183,8 +183,8 @@ void Calculator::Run()
     Sfml::EventReader events(myWindow,
                              [](sf::Keyboard::Key key) { return ButtonForKey(key).has_value(); });
     bool running = true;
-    int stepAfterFirstFrame = 0;
-    bool settingUp = true;
+    // The next step of setting up after the first frame, if any is left.
+    std::optional<int> setUpStep = 0;
     while (running) {
         // Only a press can change what the display shows.
         bool pressed = false;
@@ -230,30 +230,33 @@ void Calculator::Run()
         FollowContrast();
         DrawFrame();
         myWindow.display();
-        if (settingUp) {
-            settingUp = FinishSettingUp(stepAfterFirstFrame++);
+        if (setUpStep) {
+            setUpStep = FinishSettingUp(*setUpStep);
         }
         sf::sleep(sf::seconds(0.0166f));
     }
 }
 
-bool Calculator::FinishSettingUp(int step)
+std::optional<int> Calculator::FinishSettingUp(int step)
 {
     switch (step) {
     case 0:
         MarkStartupStep("first frame");
         WindowShown();
-        return true;
+        return 1;
     case 1:
         Sfml::SetIcon(myWindow, DrawIcon(64));
         MarkStartupStep("icon");
-        return true;
+        return 2;
     case 2:
-        myAccessibility->Start(DisplayedText());
+        // Passes go on as usual while the bridge is loaded in the background.
+        if (!myAccessibility->Start(DisplayedText())) {
+            return step;
+        }
         MarkStartupStep("screen-reader bridge");
-        return false;
+        return std::nullopt;
     default:
-        return false;
+        return std::nullopt;
     }
 }
 

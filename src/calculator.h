@@ -53,8 +53,10 @@ private:
     // Setting up that the first frame does not need, a step a pass once it
     // has been presented, each after the pass's input, so that a key typed
     // meanwhile waits behind one step at most: the launch's end, the icon,
-    // the screen-reader bridge. False once none is left.
-    bool FinishSettingUp(int step);
+    // the screen-reader bridge. Returns the step the next pass takes (the
+    // same one while it waits for work done in the background), none once
+    // all are done.
+    std::optional<int> FinishSettingUp(int step);
     void SetUpDisplayPanel();
     void BuildButtons();
     void BatchStaticPicture();

@@ -10,8 +10,10 @@
 #include <atk-bridge.h>
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <optional>
 #include <string>
 #include <utility>
@@ -68,42 +70,74 @@ std::optional<std::string> WhyNoAccessibilityBus()
 // warns on standard error; no service simply means no screen reader.
 void DropBusWarnings(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
-// The bridge is started once per process and kept: it holds the connection
-// to the accessibility bus, and ATK's root is the application object.
-bool StartBridge()
+// The bridge's library, or why it could not be loaded.
+struct LoadedBridge {
+    void* library = nullptr;
+    std::string error;
+};
+
+enum class BridgeState { Loading, Started, Absent };
+
+// Starts the bridge from the main thread, as ATK needs, its library loaded.
+bool StartLoadedBridge(const LoadedBridge& loaded)
 {
-    static const bool started = [] {
+    const auto start = loaded.library != nullptr
+                           ? reinterpret_cast<decltype(&atk_bridge_adaptor_init)>(
+                                 dlsym(loaded.library, "atk_bridge_adaptor_init"))
+                           : nullptr;
+    if (start == nullptr) {
+        LogDebug("screen readers: the AT-SPI bridge cannot be loaded (" +
+                 (loaded.library != nullptr ? std::string(dlerror()) : loaded.error) + ")");
+        return false;
+    }
+    gApplication = MakeApplication();
+    auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
+    util->get_root = Root;
+    util->get_toolkit_name = ToolkitName;
+    util->get_toolkit_version = ToolkitVersion;
+    g_log_set_handler("dbind",
+                      static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
+                      DropBusWarnings, nullptr);
+    const bool bridged = start(nullptr, nullptr) == 0;
+    LogDebug(bridged ? "screen readers: the AT-SPI bridge is started"
+                     : "screen readers: the AT-SPI bridge failed to start");
+    return bridged;
+}
+
+// The bridge is started once per process and kept: it holds the connection
+// to the accessibility bus, and ATK's root is the application object. Its
+// library and the D-Bus libraries it brings are loaded only after the first
+// frame, and in the background, as that takes several milliseconds that keys
+// typed meanwhile would otherwise wait for; the library is kept for the life
+// of the process, as the bridge is.
+BridgeState StartBridge()
+{
+    static std::optional<bool> started;
+    static std::future<LoadedBridge> loading;
+    if (started) {
+        return *started ? BridgeState::Started : BridgeState::Absent;
+    }
+    if (!loading.valid()) {
         if (const std::optional<std::string> why = WhyNoAccessibilityBus()) {
             LogDebug("screen readers: the bridge is not started: " + *why);
-            return false;
+            started = false;
+            return BridgeState::Absent;
         }
-        gApplication = MakeApplication();
-        auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
-        util->get_root = Root;
-        util->get_toolkit_name = ToolkitName;
-        util->get_toolkit_version = ToolkitVersion;
-        g_log_set_handler("dbind",
-                          static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
-                          DropBusWarnings, nullptr);
-        // Loaded only now, after the first frame: the bridge and the D-Bus
-        // libraries it brings would otherwise be loaded before it. It is
-        // kept for the life of the process, as the bridge is.
-        void* library = dlopen(kBridgeLibrary, RTLD_NOW | RTLD_LOCAL);
-        const auto start = library != nullptr
-                               ? reinterpret_cast<decltype(&atk_bridge_adaptor_init)>(
-                                     dlsym(library, "atk_bridge_adaptor_init"))
-                               : nullptr;
-        if (start == nullptr) {
-            LogDebug(std::string("screen readers: the AT-SPI bridge cannot be loaded (") +
-                     dlerror() + ")");
-            return false;
-        }
-        const bool bridged = start(nullptr, nullptr) == 0;
-        LogDebug(bridged ? "screen readers: the AT-SPI bridge is started"
-                         : "screen readers: the AT-SPI bridge failed to start");
-        return bridged;
-    }();
-    return started;
+        loading = std::async(std::launch::async, [] {
+            LoadedBridge loaded;
+            loaded.library = dlopen(kBridgeLibrary, RTLD_NOW | RTLD_LOCAL);
+            if (loaded.library == nullptr) {
+                loaded.error = dlerror();
+            }
+            return loaded;
+        });
+        return BridgeState::Loading;
+    }
+    if (loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return BridgeState::Loading;
+    }
+    started = StartLoadedBridge(loading.get());
+    return *started ? BridgeState::Started : BridgeState::Absent;
 }
 
 // Where the window's top-left corner is on the screen.
@@ -134,11 +168,23 @@ AccessibleWindow::AccessibleWindow(sf::WindowHandle window, const DeviceScale& s
 {
 }
 
-void AccessibleWindow::Start(const std::string& shown)
+bool AccessibleWindow::Start(const std::string& shown)
 {
     ::Display* connection = ProgramConnection();
-    if (myState->tree || connection == nullptr || !StartBridge() || DescribesWindow(gApplication)) {
-        return;
+    if (myState->tree || connection == nullptr) {
+        return true;
+    }
+    switch (StartBridge()) {
+    case BridgeState::Loading:
+        return false;
+    case BridgeState::Absent:
+        return true;
+    case BridgeState::Started:
+    default:
+        break;
+    }
+    if (DescribesWindow(gApplication)) {
+        return true;
     }
     const ::Window window = myState->window;
     AccessibleTree& tree = myState->tree.emplace(
@@ -146,6 +192,7 @@ void AccessibleWindow::Start(const std::string& shown)
     DescribeWindow(gApplication, tree, shown);
     // The window may have had the focus since before the bridge started.
     SetFocused(std::exchange(myState->focused, false));
+    return true;
 }
 
 AccessibleWindow::~AccessibleWindow()

@@ -440,9 +440,10 @@ AccessibleWindow::~AccessibleWindow()
 
 // The providers are only asked for once a client sends WM_GETOBJECT, so
 // they are ready from the start; the display is told what it shows.
-void AccessibleWindow::Start(const std::string& shown)
+bool AccessibleWindow::Start(const std::string& shown)
 {
     ShowDisplay(shown);
+    return true;
 }
 
 void AccessibleWindow::ShowDisplay(const std::string& shown)
