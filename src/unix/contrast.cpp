@@ -164,7 +164,8 @@ FirstAnswer AskTheDesktop(const GioFunctions& gio, GCancellable* cancellable)
     // A desktop session's bus may end before the program does; the program
     // goes on in the look it has.
     gio.dbus_connection_set_exit_on_close(answer.bus, FALSE);
-    const char* const asked[] = {kAppearanceContrast.nameSpace, kGnomeHighContrast.nameSpace};
+    const char* const asked[] = {kAppearanceContrast.nameSpace, kGnomeHighContrast.nameSpace,
+                                 nullptr};
     GVariant* reply = gio.dbus_connection_call_sync(
         answer.bus, kPortal, kPortalPath, kPortalSettings, "ReadAll", g_variant_new("(^as)", asked),
         G_VARIANT_TYPE("(a{sa{sv}})"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable, &error);
