@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <stop_token>
 #include <string>
 
 // Desktops say whether the user wants high contrast in one of two ways.
@@ -99,6 +100,8 @@ bool PortalAnswered(const GioFunctions& gio, const GError* error)
 // What the desktop first said: the bus, and the setting followed from now
 // on, with what it says.
 struct FirstAnswer {
+    // Where GIO could be loaded.
+    const GioFunctions* gio = nullptr;
     GDBusConnection* bus = nullptr;
     // The portal's setting, where the portal has one.
     const SettingKey* followed = nullptr;
@@ -153,6 +156,7 @@ GVariant* ValueIn(GVariant* namespaces, const SettingKey& key)
 FirstAnswer AskTheDesktop(const GioFunctions& gio, GCancellable* cancellable)
 {
     FirstAnswer answer;
+    answer.gio = &gio;
     GError* error = nullptr;
     answer.bus = gio.bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
     if (answer.bus == nullptr) {
@@ -210,6 +214,26 @@ FirstAnswer AskTheDesktop(const GioFunctions& gio, GCancellable* cancellable)
     return answer;
 }
 
+// Run by a thread of its own: loads GIO and asks the desktop. A stop gives
+// the questions up whenever it is asked for, also before GIO was loaded: the
+// cancellable is cancelled the moment it is made.
+FirstAnswer LoadGioAndAsk(const std::stop_token& stop)
+{
+    const GioFunctions* gio = LoadGio();
+    if (gio == nullptr) {
+        return {};
+    }
+    GCancellable* cancellable = gio->cancellable_new();
+    FirstAnswer answer;
+    {
+        const std::stop_callback giveUp(
+            stop, [gio, cancellable] { gio->cancellable_cancel(cancellable); });
+        answer = AskTheDesktop(*gio, cancellable);
+    }
+    g_object_unref(cancellable);
+    return answer;
+}
+
 } // namespace
 
 struct ContrastSetting::State {
@@ -220,17 +244,12 @@ struct ContrastSetting::State {
         }
         // The questions still asked are given up; what the answer holds is
         // let go below, as a taken answer's is.
+        stop.request_stop();
         if (firstAnswer.valid()) {
-            GCancellable* cancellable = TakeQuestionsCancellable();
-            if (cancellable != nullptr) {
-                gio->cancellable_cancel(cancellable);
-            }
             const FirstAnswer left = firstAnswer.get();
+            gio = left.gio;
             bus = left.bus;
             settings = left.settings;
-            if (cancellable != nullptr) {
-                g_object_unref(cancellable);
-            }
         }
         if (settings != nullptr) {
             g_signal_handlers_disconnect_by_data(settings, this);
@@ -267,21 +286,9 @@ struct ContrastSetting::State {
         }
     }
 
-    // What the questions can be cancelled with, once the thread has loaded
-    // GIO (nullptr where it could not); GIO's functions from then on.
-    GCancellable* TakeQuestionsCancellable()
-    {
-        GCancellable* cancellable = questionsCancellable.get();
-        gio = LoadGio();
-        return cancellable;
-    }
-
     void TakeFirstAnswer(FirstAnswer answer)
     {
-        // The questions are over.
-        if (GCancellable* cancellable = TakeQuestionsCancellable()) {
-            g_object_unref(cancellable);
-        }
+        gio = answer.gio;
         bus = answer.bus;
         followed = answer.followed;
         settings = answer.settings;
@@ -332,12 +339,12 @@ struct ContrastSetting::State {
 
     XDesktopSettings* desktop = nullptr;
     XDesktopSettings::Id themeFollower = 0;
-    // Loaded by the questions' thread, where there is a session bus to ask.
-    const GioFunctions* gio = nullptr;
-    // The first answer, and what its questions can be cancelled with, while
-    // they are being asked.
-    std::future<GCancellable*> questionsCancellable;
+    // Gives up the first answer's questions.
+    std::stop_source stop;
+    // The first answer, while it is being asked for.
     std::future<FirstAnswer> firstAnswer;
+    // Loaded by the thread that asked, where it could be; set with the bus.
+    const GioFunctions* gio = nullptr;
     GDBusConnection* bus = nullptr;
     guint subscription = 0;
     GSettings* settings = nullptr;
@@ -369,15 +376,8 @@ void ContrastSetting::StartAsking()
     }
     // The thread loads GIO itself: the OpenGL driver is loaded by now, so
     // neither waits for the other's hold on the dynamic loader.
-    std::promise<GCancellable*> cancellable;
-    myState->questionsCancellable = cancellable.get_future();
-    myState->firstAnswer =
-        std::async(std::launch::async, [cancellable = std::move(cancellable)]() mutable {
-            const GioFunctions* gio = LoadGio();
-            GCancellable* questions = gio != nullptr ? gio->cancellable_new() : nullptr;
-            cancellable.set_value(questions);
-            return gio != nullptr ? AskTheDesktop(*gio, questions) : FirstAnswer{};
-        });
+    myState->firstAnswer = std::async(
+        std::launch::async, [stop = myState->stop.get_token()] { return LoadGioAndAsk(stop); });
 }
 
 ContrastSetting::~ContrastSetting() = default;

@@ -6,8 +6,9 @@
 // followed with (D-Bus and GSettings). The program is not linked against
 // GIO: a start where no session bus runs never needs it, and it and the
 // libraries it brings (libmount, libselinux, libz...) take a few
-// milliseconds to load and set up, which linking would spend before main in
-// every start. It is loaded where there is a session bus to ask.
+// milliseconds to load and set up before main. It is loaded by whoever first
+// asks the session bus, which is the thread that asks the desktop's first
+// answer while the window is opened.
 struct GioFunctions {
     decltype(&g_bus_get_sync) bus_get_sync;
     decltype(&g_dbus_connection_set_exit_on_close) dbus_connection_set_exit_on_close;
@@ -29,5 +30,5 @@ struct GioFunctions {
 
 // GIO's functions, the library loaded on the first call and kept for the
 // life of the process (its types stay registered); nullptr, having said why
-// in a debug line, where it cannot be loaded.
+// in a debug line, where it cannot be loaded. Safe to call from any thread.
 const GioFunctions* LoadGio();
