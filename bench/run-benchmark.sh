@@ -4,13 +4,18 @@
 # one text) and to the picture floor (Orvinta's own picture drawn the
 # cheapest way).
 #   run-benchmark.sh ORVINTA FLOOR STARTUP_PROBE PICTURE_FLOOR
-# Start-up: median of STARTS runs of exec to the first frame with the display
-# box painted (for the peers xcalc and galculator, where installed: to the
-# first paint of their window). Idle CPU: median of ROUNDS rounds of CPU seconds per second
-# over IDLE_SECONDS after a WARMUP_SECONDS warm-up. Resident memory: median
-# VmRSS at the end of those rounds. Programs never run at the same time and
-# start at least 1.5 s apart.
+# Start-up: exec to the first frame with the display box painted (for the
+# peers xcalc and galculator, where installed: to the first paint of their
+# window), over STARTS rounds in which the three programs start in turn,
+# PAUSE seconds apart; the median, and each ratio as the median of the
+# rounds' own ratios, so that the machine's drift from one round to the next
+# falls on both programs of a ratio alike. Idle CPU: median of ROUNDS rounds
+# of CPU seconds per second over IDLE_SECONDS after a WARMUP_SECONDS warm-up,
+# the programs 1.5 s apart. Resident memory: median VmRSS at the end of
+# those rounds. Programs never run at the same time.
 # Environment:
+#   STARTS      rounds of starts (31)
+#   PAUSE       seconds between two starts (0.5)
 #   SERVER_PID  a process that works for each program, such as Wine's server:
 #               its CPU time over each idle round is counted with the program's
 #   PEERS       the peer programs to measure where installed ("xcalc galculator")
@@ -22,7 +27,8 @@ orvinta=$1
 floor=$2
 probe=$3
 picture_floor=$4
-starts=${STARTS:-11}
+starts=${STARTS:-31}
+pause=${PAUSE:-0.5}
 rounds=${ROUNDS:-5}
 warmup=${WARMUP_SECONDS:-4}
 idle=${IDLE_SECONDS:-8}
@@ -86,11 +92,17 @@ declare -A command=([floor]=$floor [picture_floor]=$picture_floor [orvinta]=$orv
 
 for name in "${programs[@]}"; do startup[$name]=""; cpu[$name]=""; rss[$name]=""; done
 
+# One line a round: each program's milliseconds, in the order of programs.
+round_times=""
 for ((i = 0; i < starts; ++i)); do
+  line=""
   for name in "${programs[@]}"; do
-    startup[$name]+="$("$probe" --scale "${SCALE:-1}" "${command[$name]}" 2>/dev/null)"$'\n'
-    sleep 1.5
+    time=$("$probe" --scale "${SCALE:-1}" "${command[$name]}" 2>/dev/null)
+    startup[$name]+="$time"$'\n'
+    line+="$time "
+    sleep "$pause"
   done
+  round_times+="$line"$'\n'
 done
 for ((i = 0; i < rounds; ++i)); do
   for name in "${programs[@]}"; do
@@ -117,17 +129,25 @@ done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
+# The median of the rounds' ratios of one program's first frame to
+# another's, given as their columns in round_times (1 for the box floor).
+round_ratio() {
+  printf '%s' "$round_times" | awk -v a="$1" -v b="$2" 'NF { print $a / $b }' | median |
+    awk '{ printf "%.2f", $1 }'
+}
+declare -A column=([floor]=1 [picture_floor]=2 [orvinta]=3)
+
 echo "| program | first frame (ms) | ratio | idle CPU (s/s) | ratio | resident memory (MiB) | ratio |"
 echo "|---|---|---|---|---|---|---|"
 for name in "${programs[@]}"; do
   printf '| %s | %.1f | %s | %.4f | %s | %.1f | %s |\n' "$name" \
-    "${startup_median[$name]}" "$(ratio "${startup_median[$name]}" "${startup_median[floor]}")" \
+    "${startup_median[$name]}" "$(round_ratio "${column[$name]}" "${column[floor]}")" \
     "${cpu_median[$name]}" "$(ratio "${cpu_median[$name]}" "${cpu_median[floor]}")" \
     "$(awk -v k="${rss_median[$name]}" 'BEGIN { print k / 1024 }')" \
     "$(ratio "${rss_median[$name]}" "${rss_median[floor]}")"
 done
 printf '| orvinta against the picture floor | | %s | | %s | | %s |\n' \
-  "$(ratio "${startup_median[orvinta]}" "${startup_median[picture_floor]}")" \
+  "$(round_ratio "${column[orvinta]}" "${column[picture_floor]}")" \
   "$(ratio "${cpu_median[orvinta]}" "${cpu_median[picture_floor]}")" \
   "$(ratio "${rss_median[orvinta]}" "${rss_median[picture_floor]}")"
 for peer in "${peers[@]}"; do
@@ -145,6 +165,7 @@ for peer in "${peers[@]}"; do
   sleep 1.5
 done
 echo
-echo "medians of $starts starts and $rounds idle rounds of ${idle} s after ${warmup} s;" \
+echo "medians of $starts rounds of starts in turn, ${pause} s apart (first-frame ratios: the" \
+  "median of the rounds' own), and of $rounds idle rounds of ${idle} s after ${warmup} s;" \
   "goal: first frame <= 1.03 times the picture floor's and 1.10 times the box floor's," \
   "idle CPU <= 1.05 times the picture floor's"
