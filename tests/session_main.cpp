@@ -8,8 +8,11 @@
 // box, not the calculator: Return dismisses it, and the program must then end
 // within 5 seconds with status 1, having written no more than a few lines
 // to standard error.
-//   orvinta_session [--keys "KEYSYM ..."] [--save FILE.png] [--expect SIGN:NUMBER]
-//                   [--scale FACTOR] [--timeout SECONDS] -- COMMAND [ARG...]
+// With --keys-after, the keys are typed that many seconds after the window
+// appeared, when what the program sets up after its first frame is done.
+//   orvinta_session [--keys "KEYSYM ..."] [--keys-after SECONDS] [--save FILE.png]
+//                   [--expect SIGN:NUMBER] [--scale FACTOR] [--timeout SECONDS]
+//                   -- COMMAND [ARG...]
 //   orvinta_session --message-box [--timeout SECONDS] -- COMMAND [ARG...]
 #include "process.h"
 #include "reference_display.h"
@@ -31,9 +34,9 @@ namespace {
 
 int Usage()
 {
-    std::cerr << "usage: orvinta_session [--keys \"KEYSYM ...\"] [--save FILE.png] "
-                 "[--expect SIGN:NUMBER] [--scale FACTOR] [--timeout SECONDS] -- COMMAND "
-                 "[ARG...]\n"
+    std::cerr << "usage: orvinta_session [--keys \"KEYSYM ...\"] [--keys-after SECONDS] "
+                 "[--save FILE.png] [--expect SIGN:NUMBER] [--scale FACTOR] [--timeout SECONDS] "
+                 "-- COMMAND [ARG...]\n"
                  "       orvinta_session --message-box [--timeout SECONDS] -- COMMAND [ARG...]\n";
     return 2;
 }
@@ -90,6 +93,7 @@ int main(int argc, char** argv)
 {
     using namespace std::chrono_literals;
     std::string keys;
+    double keysAfterSeconds = 0.0;
     std::string savePath;
     std::optional<std::string> expected;
     bool messageBox = false;
@@ -111,6 +115,8 @@ int main(int argc, char** argv)
         }
         if (argument == "--keys") {
             keys = argv[++i];
+        } else if (argument == "--keys-after") {
+            keysAfterSeconds = std::stod(argv[++i]);
         } else if (argument == "--save") {
             savePath = argv[++i];
         } else if (argument == "--expect") {
@@ -156,6 +162,7 @@ int main(int argc, char** argv)
                   << ", not " << side << " x " << side << "\n";
         return 1;
     }
+    std::this_thread::sleep_for(std::chrono::duration<double>(keysAfterSeconds));
     x.Focus(window);
     std::istringstream names(keys);
     for (std::string name; names >> name;) {

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # A session bus that takes the connection and then never answers, as a hung
 # bus daemon does: the program must start, work and close all the same. Its
-# first frame waits only a moment for the desktop's answer, and when it
-# closes, the question still waiting is given up, not waited for.
+# first frame waits only a moment for the desktop's answer; the screen-reader
+# bridge, which would ask that bus from the main thread, is not started while
+# it has not answered, so keys typed once the program has set up after its
+# first frame still work; and when it closes, the questions still waiting
+# are given up, not waited for.
 #   silent-session-bus-test.sh ORVINTA_SESSION ORVINTA_BINARY
 set -euo pipefail
 
@@ -41,8 +44,10 @@ if [[ ! -S $workdir/bus ]]; then
 fi
 
 status=0
-env -u XDG_RUNTIME_DIR -u AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS="unix:path=$workdir/bus" \
-  timeout 60 "$session" --keys "1 KP_Add 2 Return" --expect +:3 -- "$binary" || status=$?
+env -u XDG_RUNTIME_DIR -u AT_SPI_BUS_ADDRESS -u NO_AT_BRIDGE \
+  DBUS_SESSION_BUS_ADDRESS="unix:path=$workdir/bus" \
+  timeout 60 "$session" --keys-after 3 --keys "1 KP_Add 2 Return" --expect +:3 -- "$binary" ||
+  status=$?
 if [[ $status -ne 0 ]]; then
   echo "FAIL: with a silent session bus, the session ended with status $status" >&2
   exit 1

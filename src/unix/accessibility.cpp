@@ -1,6 +1,7 @@
 #include "accessibility.h"
 
 #include "atk_objects.h"
+#include "gio_functions.h"
 #include "glib_pump.h"
 #include "platform.h"
 #include "session_bus.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <future>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 
@@ -70,11 +72,78 @@ std::optional<std::string> WhyNoAccessibilityBus()
 // warns on standard error; no service simply means no screen reader.
 void DropBusWarnings(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
-// The bridge's library, or why it could not be loaded.
+// Whether the session bus answers the question the bridge asks it first,
+// asked here in the background. Without AT_SPI_BUS_ADDRESS, the bridge asks
+// the session bus for the accessibility bus's address and waits for the
+// answer on the main thread: a bus that takes the connection and never
+// answers would hold the window still for good, and one that starts the
+// accessibility bus on demand would hold it while it starts. Any answer,
+// an error too, comes as fast to the bridge after this one; where GIO cannot
+// be loaded, nothing can be asked first, and the bridge is started as it
+// was.
+bool SessionBusAnswersTheBridge(const std::stop_token& stop)
+{
+    if (const char* address = std::getenv("AT_SPI_BUS_ADDRESS");
+        address != nullptr && *address != '\0') {
+        return true;
+    }
+    const GioFunctions* gio = LoadGio();
+    if (gio == nullptr) {
+        return true;
+    }
+    return AskCancellably(*gio, stop, [gio](GCancellable* cancellable) {
+        GError* error = nullptr;
+        GDBusConnection* bus = gio->bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
+        if (bus == nullptr) {
+            LogDebug(std::string("screen readers: the session bus cannot be joined (") +
+                     error->message + ")");
+            g_error_free(error);
+            return false;
+        }
+        gio->dbus_connection_set_exit_on_close(bus, FALSE);
+        GVariant* reply = gio->dbus_connection_call_sync(
+            bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
+            G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable, &error);
+        bool answered = true;
+        if (reply != nullptr) {
+            g_variant_unref(reply);
+        } else {
+            // A D-Bus error is the bus's answer; the rest (a timeout, a
+            // closed connection, the program ending) is not.
+            answered = error->domain == gio->dbus_error_quark() ||
+                       g_error_matches(error, gio->io_error_quark(), G_IO_ERROR_DBUS_ERROR);
+            if (!answered) {
+                LogDebug(std::string("screen readers: the session bus did not answer (") +
+                         error->message + ")");
+            }
+            g_error_free(error);
+        }
+        g_object_unref(bus);
+        return answered;
+    });
+}
+
+// The bridge's library, or why it is not started.
 struct LoadedBridge {
     void* library = nullptr;
-    std::string error;
+    std::string whyNot;
 };
+
+// Loads the bridge's library once the session bus has answered: run by a
+// thread of its own.
+LoadedBridge LoadBridge(const std::stop_token& stop)
+{
+    LoadedBridge loaded;
+    if (!SessionBusAnswersTheBridge(stop)) {
+        loaded.whyNot = "the session bus did not answer";
+        return loaded;
+    }
+    loaded.library = dlopen(kBridgeLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (loaded.library == nullptr) {
+        loaded.whyNot = std::string("its library cannot be loaded: ") + dlerror();
+    }
+    return loaded;
+}
 
 enum class BridgeState { Loading, Started, Absent };
 
@@ -86,8 +155,8 @@ bool StartLoadedBridge(const LoadedBridge& loaded)
                                  dlsym(loaded.library, "atk_bridge_adaptor_init"))
                            : nullptr;
     if (start == nullptr) {
-        LogDebug("screen readers: the AT-SPI bridge cannot be loaded (" +
-                 (loaded.library != nullptr ? std::string(dlerror()) : loaded.error) + ")");
+        LogDebug("screen readers: the AT-SPI bridge is not started (" +
+                 (loaded.library != nullptr ? std::string(dlerror()) : loaded.whyNot) + ")");
         return false;
     }
     gApplication = MakeApplication();
@@ -110,34 +179,40 @@ bool StartLoadedBridge(const LoadedBridge& loaded)
 // frame, and in the background, as that takes several milliseconds that keys
 // typed meanwhile would otherwise wait for; the library is kept for the life
 // of the process, as the bridge is.
+struct Bridge {
+    std::optional<bool> started;
+    // Gives up waiting for the session bus.
+    std::stop_source stop;
+    std::future<LoadedBridge> loading;
+};
+
+Bridge& ProcessBridge()
+{
+    static Bridge bridge;
+    return bridge;
+}
+
 BridgeState StartBridge()
 {
-    static std::optional<bool> started;
-    static std::future<LoadedBridge> loading;
-    if (started) {
-        return *started ? BridgeState::Started : BridgeState::Absent;
+    Bridge& bridge = ProcessBridge();
+    if (bridge.started) {
+        return *bridge.started ? BridgeState::Started : BridgeState::Absent;
     }
-    if (!loading.valid()) {
+    if (!bridge.loading.valid()) {
         if (const std::optional<std::string> why = WhyNoAccessibilityBus()) {
             LogDebug("screen readers: the bridge is not started: " + *why);
-            started = false;
+            bridge.started = false;
             return BridgeState::Absent;
         }
-        loading = std::async(std::launch::async, [] {
-            LoadedBridge loaded;
-            loaded.library = dlopen(kBridgeLibrary, RTLD_NOW | RTLD_LOCAL);
-            if (loaded.library == nullptr) {
-                loaded.error = dlerror();
-            }
-            return loaded;
-        });
+        bridge.loading = std::async(std::launch::async,
+                                    [stop = bridge.stop.get_token()] { return LoadBridge(stop); });
         return BridgeState::Loading;
     }
-    if (loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (bridge.loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         return BridgeState::Loading;
     }
-    started = StartLoadedBridge(loading.get());
-    return *started ? BridgeState::Started : BridgeState::Absent;
+    bridge.started = StartLoadedBridge(bridge.loading.get());
+    return *bridge.started ? BridgeState::Started : BridgeState::Absent;
 }
 
 // Where the window's top-left corner is on the screen.
@@ -197,6 +272,8 @@ bool AccessibleWindow::Start(const std::string& shown)
 
 AccessibleWindow::~AccessibleWindow()
 {
+    // A bridge still waiting for the session bus will not be started.
+    ProcessBridge().stop.request_stop();
     if (!myState->tree) {
         return;
     }

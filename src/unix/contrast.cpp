@@ -223,15 +223,8 @@ FirstAnswer LoadGioAndAsk(const std::stop_token& stop)
     if (gio == nullptr) {
         return {};
     }
-    GCancellable* cancellable = gio->cancellable_new();
-    FirstAnswer answer;
-    {
-        const std::stop_callback giveUp(
-            stop, [gio, cancellable] { gio->cancellable_cancel(cancellable); });
-        answer = AskTheDesktop(*gio, cancellable);
-    }
-    g_object_unref(cancellable);
-    return answer;
+    return AskCancellably(
+        *gio, stop, [gio](GCancellable* cancellable) { return AskTheDesktop(*gio, cancellable); });
 }
 
 } // namespace

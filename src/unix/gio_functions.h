@@ -2,13 +2,16 @@
 
 #include <gio/gio.h>
 
+#include <stop_token>
+
 // The functions of GIO that the desktop's high-contrast setting is asked and
-// followed with (D-Bus and GSettings). The program is not linked against
-// GIO: a start where no session bus runs never needs it, and it and the
-// libraries it brings (libmount, libselinux, libz...) take a few
-// milliseconds to load and set up before main. It is loaded by whoever first
-// asks the session bus, which is the thread that asks the desktop's first
-// answer while the window is opened.
+// followed with (D-Bus and GSettings), and that the screen-reader bridge's
+// session bus is tried with before the bridge is started. The program is
+// not linked against GIO: a start where no session bus runs never needs it,
+// and it and the libraries it brings (libmount, libselinux, libz...) take a
+// few milliseconds to load and set up before main. It is loaded by whoever
+// first asks the session bus, which is the thread that asks the desktop's
+// first answer while the window is opened.
 struct GioFunctions {
     decltype(&g_bus_get_sync) bus_get_sync;
     decltype(&g_dbus_connection_set_exit_on_close) dbus_connection_set_exit_on_close;
@@ -32,3 +35,21 @@ struct GioFunctions {
 // life of the process (its types stay registered); nullptr, having said why
 // in a debug line, where it cannot be loaded. Safe to call from any thread.
 const GioFunctions* LoadGio();
+
+// Runs ask(cancellable), a question to the session bus waited for on the
+// calling thread, with a cancellable that a stop cancels whenever it is
+// requested, also before the question was asked: a bus that never answers
+// then holds nothing up.
+template <typename Ask>
+auto AskCancellably(const GioFunctions& gio, const std::stop_token& stop, Ask ask)
+{
+    GCancellable* cancellable = gio.cancellable_new();
+    // The callback is gone before the cancellable is.
+    auto answer = [&] {
+        const std::stop_callback giveUp(
+            stop, [&gio, cancellable] { gio.cancellable_cancel(cancellable); });
+        return ask(cancellable);
+    }();
+    g_object_unref(cancellable);
+    return answer;
+}
