@@ -5,6 +5,9 @@
 #include "session_bus.h"
 #include "x_desktop_settings.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -219,6 +222,12 @@ FirstAnswer AskTheDesktop(const GioFunctions& gio, GCancellable* cancellable)
 // cancellable is cancelled the moment it is made.
 FirstAnswer LoadGioAndAsk(const std::stop_token& stop)
 {
+    // The window being opened meanwhile goes first: on a machine with few
+    // processors, the main thread, the X server and the OpenGL driver's
+    // threads are not made to share them with this one, whose work fills
+    // the moments they wait. Linux sets a thread's niceness on its own; the
+    // threads GIO starts from here inherit it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     const GioFunctions* gio = LoadGio();
     if (gio == nullptr) {
         return {};
