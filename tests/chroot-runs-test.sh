@@ -114,13 +114,16 @@ grep -q "the packages could not be installed" "$workdir/run.log" ||
 rm "$workdir/tar-fails"
 
 # 3. The next run makes it; sent TERM while the tests run in its chroot, it
-# ends, and nothing of it is left.
+# ends, and nothing of it is left. The tests are running once the made-up
+# cmake waits in a chroot: the root's preparation runs programs in one too,
+# before its archive is written.
 "$source_dir/scripts/test-on-debian.sh" "$suite" >"$workdir/run.log" 2>&1 &
 run_pid=$!
 in_root=
 for _ in $(seq 600); do
   for process in /proc/[0-9]*; do
-    if [[ $(readlink "$process/root" 2>/dev/null) == "$ORVINTA_DEBIAN_ROOTS"/* ]]; then
+    if [[ $(readlink "$process/root" 2>/dev/null) == "$ORVINTA_DEBIAN_ROOTS"/* &&
+      $(cat "$process/comm" 2>/dev/null) == sleep ]]; then
       in_root=${process#/proc/}
       break 2
     fi
