@@ -92,15 +92,11 @@ bool SessionBusAnswersTheBridge(const std::stop_token& stop)
         return true;
     }
     return AskCancellably(*gio, stop, [gio](GCancellable* cancellable) {
-        GError* error = nullptr;
-        GDBusConnection* bus = gio->bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
+        GDBusConnection* bus = JoinSessionBus(*gio, cancellable, "screen readers");
         if (bus == nullptr) {
-            LogDebug(std::string("screen readers: the session bus cannot be joined (") +
-                     error->message + ")");
-            g_error_free(error);
             return false;
         }
-        gio->dbus_connection_set_exit_on_close(bus, FALSE);
+        GError* error = nullptr;
         GVariant* reply = gio->dbus_connection_call_sync(
             bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
             G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable, &error);

@@ -160,17 +160,11 @@ FirstAnswer AskTheDesktop(const GioFunctions& gio, GCancellable* cancellable)
 {
     FirstAnswer answer;
     answer.gio = &gio;
-    GError* error = nullptr;
-    answer.bus = gio.bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
+    answer.bus = JoinSessionBus(gio, cancellable, "high contrast");
     if (answer.bus == nullptr) {
-        LogDebug(std::string("high contrast: the session bus cannot be joined (") + error->message +
-                 ")");
-        g_error_free(error);
         return answer;
     }
-    // A desktop session's bus may end before the program does; the program
-    // goes on in the look it has.
-    gio.dbus_connection_set_exit_on_close(answer.bus, FALSE);
+    GError* error = nullptr;
     const char* const asked[] = {kAppearanceContrast.nameSpace, kGnomeHighContrast.nameSpace,
                                  nullptr};
     GVariant* reply = gio.dbus_connection_call_sync(

@@ -58,6 +58,19 @@ std::optional<GioFunctions> Load()
 
 } // namespace
 
+GDBusConnection* JoinSessionBus(const GioFunctions& gio, GCancellable* cancellable, const char* who)
+{
+    GError* error = nullptr;
+    GDBusConnection* bus = gio.bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
+    if (bus == nullptr) {
+        LogDebug(std::string(who) + ": the session bus cannot be joined (" + error->message + ")");
+        g_error_free(error);
+        return nullptr;
+    }
+    gio.dbus_connection_set_exit_on_close(bus, FALSE);
+    return bus;
+}
+
 const GioFunctions* LoadGio()
 {
     static const std::optional<GioFunctions> gio = Load();

@@ -36,6 +36,14 @@ struct GioFunctions {
 // in a debug line, where it cannot be loaded. Safe to call from any thread.
 const GioFunctions* LoadGio();
 
+// The session bus, GIO's connection shared by the whole process, joined
+// unless the cancellable is cancelled first; nullptr, having said why in a
+// debug line that begins with who asked, where it cannot be joined. A
+// desktop session's bus may end before the program does: the program goes
+// on without it.
+GDBusConnection* JoinSessionBus(const GioFunctions& gio, GCancellable* cancellable,
+                                const char* who);
+
 // Runs ask(cancellable), a question to the session bus waited for on the
 // calling thread, with a cancellable that a stop cancels whenever it is
 // requested, also before the question was asked: a bus that never answers
