@@ -86,20 +86,20 @@ idle_round() {
     -v r="$rss" 'BEGIN { printf "%.4f %d\n", t / hz / (e - s), r }'
 }
 
-declare -A startup cpu rss
+declare -A cpu rss
 programs=(floor picture_floor orvinta)
+# Each program's column in round_times.
+declare -A column=([floor]=1 [picture_floor]=2 [orvinta]=3)
 declare -A command=([floor]=$floor [picture_floor]=$picture_floor [orvinta]=$orvinta)
 
-for name in "${programs[@]}"; do startup[$name]=""; cpu[$name]=""; rss[$name]=""; done
+for name in "${programs[@]}"; do cpu[$name]=""; rss[$name]=""; done
 
 # One line a round: each program's milliseconds, in the order of programs.
 round_times=""
 for ((i = 0; i < starts; ++i)); do
   line=""
   for name in "${programs[@]}"; do
-    time=$("$probe" --scale "${SCALE:-1}" "${command[$name]}" 2>/dev/null)
-    startup[$name]+="$time"$'\n'
-    line+="$time "
+    line+="$("$probe" --scale "${SCALE:-1}" "${command[$name]}" 2>/dev/null) "
     sleep "$pause"
   done
   round_times+="$line"$'\n'
@@ -122,7 +122,8 @@ done
 
 declare -A startup_median cpu_median rss_median
 for name in "${programs[@]}"; do
-  startup_median[$name]=$(printf '%s' "${startup[$name]}" | grep . | median)
+  startup_median[$name]=$(printf '%s' "$round_times" | awk -v c="${column[$name]}" 'NF { print $c }' |
+    median)
   cpu_median[$name]=$(printf '%s' "${cpu[$name]}" | grep . | median)
   rss_median[$name]=$(printf '%s' "${rss[$name]}" | grep . | median)
 done
@@ -130,12 +131,11 @@ done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # The median of the rounds' ratios of one program's first frame to
-# another's, given as their columns in round_times (1 for the box floor).
+# another's, given as their columns in round_times.
 round_ratio() {
   printf '%s' "$round_times" | awk -v a="$1" -v b="$2" 'NF { print $a / $b }' | median |
     awk '{ printf "%.2f", $1 }'
 }
-declare -A column=([floor]=1 [picture_floor]=2 [orvinta]=3)
 
 echo "| program | first frame (ms) | ratio | idle CPU (s/s) | ratio | resident memory (MiB) | ratio |"
 echo "|---|---|---|---|---|---|---|"
