@@ -33,11 +33,25 @@ std::string DescribeLook(const Look& look)
     return std::string("look: ") + (look == DesignedLook() ? "designed" : "high contrast");
 }
 
-std::string DescribeScale(const DeviceScale& scale)
+// The side of the square window the desktop's scale asks for.
+unsigned int AskedSide(double scale)
 {
-    const int side = scale.Pixels(kWindowSide);
+    return static_cast<unsigned int>(DeviceScale{scale}.Pixels(kWindowSide));
+}
+
+std::string DescribeScale(double scale)
+{
+    const unsigned int side = AskedSide(scale);
     std::ostringstream line;
-    line << "scale: " << scale.factor << ", the window " << side << " x " << side << " pixels";
+    line << "scale: " << scale << ", the window " << side << " x " << side << " pixels";
+    return line.str();
+}
+
+std::string DescribeFit(const DeviceScale& scale, sf::Vector2u size)
+{
+    std::ostringstream line;
+    line << "window size: " << size.x << " x " << size.y << ", the picture at scale "
+         << scale.factor << " from " << scale.left << ", " << scale.top;
     return line.str();
 }
 
@@ -45,7 +59,9 @@ std::string DescribeScale(const DeviceScale& scale)
 
 Calculator::Calculator()
     : myFontLoaded(LoadEmbeddedFont(myFont)),
-      myScale{DesktopScale()},
+      myAskedScale(DesktopScale()),
+      myScale{myAskedScale},
+      myWindowSize(AskedSide(myAskedScale), AskedSide(myAskedScale)),
       myLook(DesignedLook()),
       myDisplayText(Sfml::MakeText(myFont)),
       mySignText(Sfml::MakeText(myFont)),
@@ -83,8 +99,8 @@ bool Calculator::OpenWindow()
         ReportStartupProblem(Translated("the built-in font could not be loaded"));
         return false;
     }
-    const auto side = static_cast<unsigned int>(myScale.Pixels(kWindowSide));
-    Sfml::OpenFixedWindow(myWindow, side, side, 32, "Orvinta", sf::ContextSettings{24, 8, 0});
+    Sfml::OpenFixedWindow(myWindow, myWindowSize.x, myWindowSize.y, 32, "Orvinta",
+                          sf::ContextSettings{24, 8, 0});
     // Without a window the frame loop would never see a close event.
     if (!IsReady()) {
         ReportStartupProblem(Translated("the window could not be opened"));
@@ -113,8 +129,8 @@ bool Calculator::MakeWindowDrawable()
 void Calculator::IntroduceWindowToDesktop()
 {
     IntroduceWindow(Sfml::NativeHandle(myWindow));
-    FollowScaleChanges(Sfml::NativeHandle(myWindow), myScale.factor);
-    LogDebug(DescribeScale(myScale));
+    FollowScaleChanges(Sfml::NativeHandle(myWindow), myAskedScale);
+    LogDebug(DescribeScale(myAskedScale));
     MarkStartupStep("window manager told");
 }
 
@@ -148,28 +164,46 @@ void Calculator::LayOutAgain()
     myDisplayText.setString("");
 }
 
-void Calculator::FollowScale()
+bool Calculator::TakeWindowSize(sf::Vector2u size)
+{
+    if (size.x == 0 || size.y == 0) {
+        return false;
+    }
+    myWindowSize = size;
+    const auto width = static_cast<float>(size.x), height = static_cast<float>(size.y);
+    myWindow.setView(sf::View({width / 2, height / 2}, {width, height}));
+    const DeviceScale fitted =
+        FitToWindow(myAskedScale, static_cast<int>(size.x), static_cast<int>(size.y));
+    if (fitted == myScale) {
+        return false;
+    }
+    myScale = fitted;
+    LogDebug(DescribeFit(myScale, size));
+    return true;
+}
+
+bool Calculator::FollowScale()
 {
     const std::optional<double> factor = TakeScaleChange();
     if (!factor) {
-        return;
+        return false;
     }
-    myScale.factor = *factor;
-    LogDebug(DescribeScale(myScale));
-    const auto side = static_cast<float>(myScale.Pixels(kWindowSide));
-    myWindow.setSize({static_cast<unsigned int>(side), static_cast<unsigned int>(side)});
-    myWindow.setView(sf::View({side / 2, side / 2}, {side, side}));
-    LayOutAgain();
+    myAskedScale = *factor;
+    LogDebug(DescribeScale(myAskedScale));
+    // Asked once: whatever size the window manager gives instead is the
+    // window's, and the picture fits it until the next change of scale.
+    AskWindowSize(myWindow, AskedSide(myAskedScale));
+    return TakeWindowSize(myWindowSize);
 }
 
-void Calculator::FollowContrast()
+bool Calculator::FollowContrast()
 {
     if (!myContrast.TakeChange()) {
-        return;
+        return false;
     }
     myLook = myContrast.Current();
     LogDebug(DescribeLook(myLook));
-    LayOutAgain();
+    return true;
 }
 
 bool Calculator::IsReady() const
@@ -179,55 +213,32 @@ bool Calculator::IsReady() const
 
 void Calculator::Run()
 {
-    using Kind = Sfml::InputEvent::Kind;
     Sfml::EventReader events(myWindow,
                              [](sf::Keyboard::Key key) { return ButtonForKey(key).has_value(); });
     bool running = true;
     // The next step of setting up after the first frame, if any is left.
     std::optional<int> setUpStep = 0;
     while (running) {
+        const WindowInput input = TakeWindowEvents(events);
+        running = !input.closed;
         // Only a press can change what the display shows.
-        bool pressed = false;
-        const auto press = [&](int code) {
-            PressButton(code);
-            pressed = true;
-        };
-        while (const std::optional<Sfml::InputEvent> event = events.Poll()) {
-            switch (event->kind) {
-            case Kind::Closed:
-                // Keep draining: presses queued behind the close still count.
-                running = false;
-                break;
-            case Kind::KeyPressed:
-                if (const auto code = ButtonForKey(event->key)) {
-                    press(*code);
-                }
-                break;
-            case Kind::MouseButtonPressed:
-                if (const auto code = ButtonAt(event->x, event->y, myScale)) {
-                    press(*code);
-                }
-                break;
-            case Kind::FocusGained:
-            case Kind::FocusLost:
-                myAccessibility->SetFocused(event->kind == Kind::FocusGained);
-                break;
-            default:
-                break;
-            }
-        }
+        bool pressed = input.pressed;
         // What the desktop has said meanwhile: settings, and a screen
         // reader's requests, whose presses come after the window's own
         // events, which happened first.
         DispatchDesktopMessages();
         for (const int code : myAccessibility->TakePresses()) {
-            press(code);
+            PressButton(code);
+            pressed = true;
         }
         if (pressed) {
             myAccessibility->ShowDisplay(DisplayedText());
         }
-        FollowScale();
-        FollowContrast();
+        // A new size, scale and look in one pass are laid out once.
+        const bool refitted = FollowScale() || input.refitted;
+        if (FollowContrast() || refitted) {
+            LayOutAgain();
+        }
         DrawFrame();
         myWindow.display();
         if (setUpStep) {
@@ -235,6 +246,43 @@ void Calculator::Run()
         }
         sf::sleep(sf::seconds(0.0166f));
     }
+}
+
+Calculator::WindowInput Calculator::TakeWindowEvents(Sfml::EventReader& events)
+{
+    using Kind = Sfml::InputEvent::Kind;
+    WindowInput input;
+    while (const std::optional<Sfml::InputEvent> event = events.Poll()) {
+        switch (event->kind) {
+        case Kind::Closed:
+            // Keep draining: presses queued behind the close still count.
+            input.closed = true;
+            break;
+        case Kind::KeyPressed:
+            if (const auto code = ButtonForKey(event->key)) {
+                PressButton(*code);
+                input.pressed = true;
+            }
+            break;
+        case Kind::MouseButtonPressed:
+            // A click after a new size lands where the next frame draws.
+            if (const auto code = ButtonAt(event->x, event->y, myScale)) {
+                PressButton(*code);
+                input.pressed = true;
+            }
+            break;
+        case Kind::FocusGained:
+        case Kind::FocusLost:
+            myAccessibility->SetFocused(event->kind == Kind::FocusGained);
+            break;
+        case Kind::Resized:
+            input.refitted |= TakeWindowSize({event->width, event->height});
+            break;
+        default:
+            break;
+        }
+    }
+    return input;
 }
 
 std::optional<int> Calculator::FinishSettingUp(int step)

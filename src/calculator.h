@@ -7,6 +7,7 @@
 #include "held_library_messages.h"
 #include "look.h"
 #include "platform.h"
+#include "sfml_adapter.h"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -63,10 +64,26 @@ private:
     void LayOut();
     // Lays everything out again, keeping what the display shows.
     void LayOutAgain();
-    // Lays everything out again when the window's scale has changed.
-    void FollowScale();
-    // Draws everything in the new look when the desktop's contrast has changed.
-    void FollowContrast();
+    // What the window's events of one pass ask for.
+    struct WindowInput {
+        bool closed = false;
+        // A press changed what the display may show.
+        bool pressed = false;
+        // The window's new size needs the picture laid out again.
+        bool refitted = false;
+    };
+    // Drains the window's events: key presses and clicks go to the engine,
+    // a new size to the picture (TakeWindowSize).
+    WindowInput TakeWindowEvents(Sfml::EventReader& events);
+    // The window's size now, whatever the window manager made it: the view
+    // maps it pixel for pixel, and the picture fits in it. True when the
+    // picture must be laid out again.
+    bool TakeWindowSize(sf::Vector2u size);
+    // Asks for the window's new size when the desktop's scale has changed;
+    // true when the picture must be laid out again.
+    bool FollowScale();
+    // Takes the desktop's new look, if it has changed; true when it has.
+    bool FollowContrast();
     void DrawFrame();
     // The display's contents as a screen reader is told them: the sign and
     // the number or message.
@@ -77,9 +94,14 @@ private:
 
     sf::Font myFont;
     bool myFontLoaded;
-    // The desktop's scale: the window and everything in it are drawn that
-    // many times larger than the layout's coordinates say.
+    // The scale the desktop asks for, within what the screen holds: the
+    // window asks to be that many times the layout's size.
+    double myAskedScale;
+    // How the layout is drawn in the window as it is now: that scale where
+    // the window manager gave the window the size it asked for, else the one
+    // that fits the size it gave.
     DeviceScale myScale;
+    sf::Vector2u myWindowSize;
     // Asked once the window object is made, so that its answer can come while
     // the window is opened.
     ContrastSetting myContrast;

@@ -1,22 +1,31 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 // The layout's coordinates are meant at the desktop's normal scale (96 DPI);
 // a desktop that asks for larger text and controls gets the same calculator
 // drawn that many times larger, from the font rather than stretched.
 
-// The scale for a desktop's DPI setting on a screen of this size: DPI / 96,
-// kept within 1 to 4, and never so large that the window would not fit the
-// screen. A DPI that is not a positive number gives 1.
-double ScaleForDpi(double dpi, int screenWidth, int screenHeight);
+// The scale for a desktop's DPI setting, the window having this much room
+// on the screen (the work area less the window manager's frame): DPI / 96,
+// kept within 1 to 4, then made smaller where the window would not fit the
+// room, as on a small touch screen. A DPI that is not a positive number
+// counts as 96; a room that is not a positive size, as enough.
+double ScaleForDpi(double dpi, int roomWidth, int roomHeight);
 
-// Maps the layout's coordinates to the window's device pixels. Every edge
+// Maps the layout's coordinates to the window's device pixels: scaled, and
+// moved to where the picture's top-left corner is in the window. Every edge
 // lands on a whole pixel, so rectangles and outlines stay sharp, and a
 // rectangle's edges map the same way for drawing as for the hit test.
 struct DeviceScale {
     double factor = 1.0;
+    // Where the layout's origin is in the window: a window larger than the
+    // picture has it centred.
+    int left = 0;
+    int top = 0;
 
+    // A length.
     float Pixels(float layoutValue) const
     {
         return static_cast<float>(std::round(layoutValue * factor));
@@ -25,9 +34,23 @@ struct DeviceScale {
     {
         return static_cast<int>(std::lround(layoutValue * factor));
     }
-    // Fonts come in whole pixel sizes.
+    // A point's coordinates.
+    float X(float layoutX) const { return static_cast<float>(left) + Pixels(layoutX); }
+    float Y(float layoutY) const { return static_cast<float>(top) + Pixels(layoutY); }
+    int X(int layoutX) const { return left + Pixels(layoutX); }
+    int Y(int layoutY) const { return top + Pixels(layoutY); }
+    // Fonts come in whole pixel sizes, one at the least.
     unsigned int TextSize(unsigned int layoutSize) const
     {
-        return static_cast<unsigned int>(std::lround(layoutSize * factor));
+        return static_cast<unsigned int>(std::max(1L, std::lround(layoutSize * factor)));
     }
+
+    bool operator==(const DeviceScale&) const = default;
 };
+
+// How the layout is drawn in a window of this size, whatever size the window
+// manager gave it: at the scale the window was asked for where its shorter
+// side is the side it was asked for, so that the picture is exactly the one
+// drawn at the size asked for; else at the scale at which the layout's
+// square fills the shorter side. Centred either way, never stretched.
+DeviceScale FitToWindow(double askedScale, int width, int height);

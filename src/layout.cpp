@@ -37,7 +37,7 @@ void SetUpButton(Button& button, const ButtonPlace& place, const Look::Part& loo
     AnchorText(button.Label, 0.5f, 0.5f);
     const PanelPlace& area = place.area;
     button.Label.setPosition(
-        {scale.Pixels(area.left + area.width * 0.5f), scale.Pixels(area.top + area.height * 0.5f)});
+        {scale.X(area.left + area.width * 0.5f), scale.Y(area.top + area.height * 0.5f)});
 }
 
 void SetUpDisplayBox(sf::RectangleShape& box, const Look::Part& look, const DeviceScale& scale)
@@ -54,7 +54,7 @@ void SetUpSignText(sf::Text& sign, const Look::Part& look, const DeviceScale& sc
     sign.setString("+");
     sign.setCharacterSize(scale.TextSize(kDisplayTextSize));
     AnchorText(sign, 0.0f, 0.5f);
-    sign.setPosition({scale.Pixels(70.0f), scale.Pixels(70.0f)});
+    sign.setPosition({scale.X(70.0f), scale.Y(70.0f)});
     sign.setFillColor(look.text);
 }
 
@@ -64,7 +64,7 @@ void Calculator::SetUpDisplayPanel()
 
     // The number's origin follows its string, so the frame loop sets it.
     myDisplayText.setCharacterSize(myScale.TextSize(kDisplayTextSize));
-    myDisplayText.setPosition({myScale.Pixels(445.0f), myScale.Pixels(70.0f)});
+    myDisplayText.setPosition({myScale.X(445.0f), myScale.Y(70.0f)});
     myDisplayText.setFillColor(myLook.display.text);
 
     SetUpSignText(mySignText, myLook.display, myScale);

@@ -31,21 +31,22 @@ struct PanelPlace {
     int width;
     int height;
 
-    // Where it is drawn at this scale: both corners are mapped, so its edges
+    // Where it is drawn in the window: both corners are mapped, so its edges
     // fall where the hit test puts them.
     PixelRect InPixels(const DeviceScale& scale) const
     {
-        const int pixelLeft = scale.Pixels(left), pixelTop = scale.Pixels(top);
-        return {pixelLeft, pixelTop, scale.Pixels(left + width) - pixelLeft,
-                scale.Pixels(top + height) - pixelTop};
+        const int pixelLeft = scale.X(left), pixelTop = scale.Y(top);
+        return {pixelLeft, pixelTop, scale.X(left + width) - pixelLeft,
+                scale.Y(top + height) - pixelTop};
     }
 
     // Both edges count: a click on the outline's far side still hits. The
-    // point is in device pixels, the edges mapped as they are for drawing.
+    // point is in the window's device pixels, the edges mapped as they are
+    // for drawing.
     bool Contains(int x, int y, const DeviceScale& scale = {}) const
     {
-        return x >= scale.Pixels(left) && x <= scale.Pixels(left + width) &&
-               y >= scale.Pixels(top) && y <= scale.Pixels(top + height);
+        return x >= scale.X(left) && x <= scale.X(left + width) && y >= scale.Y(top) &&
+               y <= scale.Y(top + height);
     }
 };
 
@@ -112,7 +113,7 @@ constexpr std::array<std::span<const ButtonPlace>, 3> kButtonGroups{kKeypadPlace
                                                                     kCommandPlaces};
 
 // The code of the button whose rectangle holds the window point (x, y), in
-// device pixels at this scale, if any.
+// device pixels, the layout drawn as this scale maps it, if any.
 std::optional<int> ButtonAt(int x, int y, const DeviceScale& scale = {});
 
 // Sets up a button drawn in the look's colours at this scale: its

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace sf {
+class Window;
+}
+
 // What the program does differently on each operating system. CMake builds
 // one implementation: unix/platform.cpp (X11) or win32/platform.cpp.
 
@@ -57,8 +61,9 @@ void LogDebug(const std::string& line);
 // program. Where debug lines are not shown it only looks whether they are.
 void MarkStartupStep(const char* step);
 
-// The scale the desktop asks programs to draw at (display_scale.h), asked
-// before the window opens: 1 where none is set.
+// The scale the desktop asks programs to draw at (display_scale.h), within
+// the room the screen has for the window, asked before the window opens: 1
+// where none is set.
 double DesktopScale();
 
 // Starts following the window's scale where the system can change it while
@@ -66,8 +71,16 @@ double DesktopScale();
 // desktop's DPI setting changed on X11); the window was opened at this scale.
 void FollowScaleChanges(sf::WindowHandle window, double openedAt);
 
-// The window's new scale, once, after it has changed.
+// The window's new scale, once, after it has changed: the desktop's, or the
+// largest the window's room on the screen still holds once that room has
+// changed (the window manager's frame or panels).
 std::optional<double> TakeScaleChange();
+
+// Asks for the window to be a square this many pixels wide, its size still
+// fixed. The window manager may give it another size, which the window's
+// events report as they report any other; the size SFML keeps for the
+// window follows those events alone.
+void AskWindowSize(sf::Window& window, unsigned int side);
 
 // Dispatches what the desktop has sent since the last pass: on Linux, the
 // session bus's replies and signals and the screen readers' requests (GLib's

@@ -152,6 +152,10 @@ std::optional<InputEvent> EventReader::Poll()
         input.kind = InputEvent::Kind::MouseButtonPressed;
         input.x = click->position.x;
         input.y = click->position.y;
+    } else if (const auto* resized = event->getIf<sf::Event::Resized>()) {
+        input.kind = InputEvent::Kind::Resized;
+        input.width = resized->size.x;
+        input.height = resized->size.y;
     }
     return input;
 }
@@ -281,6 +285,11 @@ std::optional<InputEvent> EventReader::Poll()
         input.kind = InputEvent::Kind::MouseButtonPressed;
         input.x = event.mouseButton.x;
         input.y = event.mouseButton.y;
+        break;
+    case sf::Event::Resized:
+        input.kind = InputEvent::Kind::Resized;
+        input.width = event.size.width;
+        input.height = event.size.height;
         break;
     default:
         break;

@@ -28,7 +28,8 @@ sf::Text MakeText(const sf::Font& font, const std::string& string = "",
 const sf::Font& FontOf(const sf::Text& text);
 
 // Opens a window with a title bar and a close button: no resizing, never
-// full screen.
+// full screen. A window manager may still give it another size, which the
+// window's events report.
 void OpenFixedWindow(sf::RenderWindow& window, unsigned int width, unsigned int height,
                      unsigned int bitsPerPixel, const std::string& title,
                      const sf::ContextSettings& settings);
@@ -50,11 +51,21 @@ void SetPixel(sf::Image& image, unsigned int x, unsigned int y, sf::Color colour
 
 // The input the frame loop listens to, in one form for every release.
 struct InputEvent {
-    enum class Kind { Closed, KeyPressed, MouseButtonPressed, FocusGained, FocusLost, Other };
+    enum class Kind {
+        Closed,
+        KeyPressed,
+        MouseButtonPressed,
+        FocusGained,
+        FocusLost,
+        Resized,
+        Other
+    };
     Kind kind = Kind::Other;
     sf::Keyboard::Key key = sf::Keyboard::Key::Unknown; // for KeyPressed
     int x = 0;                                          // for MouseButtonPressed
     int y = 0;
+    unsigned int width = 0; // for Resized: the window's new size
+    unsigned int height = 0;
 };
 
 // Reads a window's events in arrival order. A key of the main keyboard's

@@ -44,11 +44,26 @@ struct CalculatorProbe {
         return *calculator.myAccessibility;
     }
 
-    // What the frame loop does when the window's scale may have changed.
-    static void FollowScale(Calculator& calculator) { calculator.FollowScale(); }
+    // What a pass of the frame loop does when the window's scale may have
+    // changed: the new scale asked for, the window's events (its new size),
+    // and one layout.
+    static void FollowScale(Calculator& calculator)
+    {
+        Sfml::EventReader events(calculator.myWindow, [](sf::Keyboard::Key) { return false; });
+        bool refitted = calculator.FollowScale();
+        refitted |= calculator.TakeWindowEvents(events).refitted;
+        if (refitted) {
+            calculator.LayOutAgain();
+        }
+    }
 
     // What the frame loop does when the desktop's contrast may have changed.
-    static void FollowContrast(Calculator& calculator) { calculator.FollowContrast(); }
+    static void FollowContrast(Calculator& calculator)
+    {
+        if (calculator.FollowContrast()) {
+            calculator.LayOutAgain();
+        }
+    }
 
     static const Look& CurrentLook(const Calculator& calculator) { return calculator.myLook; }
 

@@ -159,28 +159,113 @@ TEST(HitTable, FollowsTheDesktopScale)
     }
 }
 
-TEST(DesktopScale, IsTheDpiOver96WithinOneToFourAndTheScreen)
+TEST(DesktopScale, IsTheDpiOver96WithinOneToFourAndTheRoomOnTheScreen)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
     const struct {
         double dpi;
-        int screenWidth;
-        int screenHeight;
+        int roomWidth;
+        int roomHeight;
         double scale;
     } rows[] = {
-        {96, 1920, 1080, 1.0},         {120, 1920, 1080, 1.25},
-        {144, 1920, 1080, 1.5},        {168, 1920, 1080, 1.75},
-        {192, 3840, 2160, 2.0},        {110, 1920, 1080, 110 / 96.0},
-        {72, 1920, 1080, 1.0},         {0, 1920, 1080, 1.0},
-        {-192, 1920, 1080, 1.0},       {nan, 1920, 1080, 1.0},
-        {infinity, 1920, 1080, 1.0},   {480, 7680, 4320, 4.0},
-        {10000, 7680, 4320, 4.0},      {10000, 1920, 1080, 1080 / 520.0},
-        {192, 1366, 768, 768 / 520.0}, {192, 400, 300, 1.0},
+        {96, 1920, 1080, 1.0},
+        {120, 1920, 1080, 1.25},
+        {144, 1920, 1080, 1.5},
+        {168, 1920, 1080, 1.75},
+        {192, 3840, 2160, 2.0},
+        {110, 1920, 1080, 110 / 96.0},
+        {72, 1920, 1080, 1.0},
+        {0, 1920, 1080, 1.0},
+        {-192, 1920, 1080, 1.0},
+        {nan, 1920, 1080, 1.0},
+        {infinity, 1920, 1080, 1.0},
+        {480, 7680, 4320, 4.0},
+        {10000, 7680, 4320, 4.0},
+        {10000, 1920, 1080, 1080 / 520.0},
+        {192, 1366, 768, 768 / 520.0},
+        {192, 400, 300, 300 / 520.0},
+        // A 7-inch 800 x 480 touch screen less a 36-pixel panel and a
+        // 24-pixel title bar: smaller than the design, even at 96 DPI.
+        {96, 800, 420, 420 / 520.0},
+        {144, 1366, 700, 700 / 520.0},
+        {0, 800, 420, 420 / 520.0},
+        // A room too small to be real keeps labels that can be read.
+        {96, 100, 40, 0.25},
+        // A room that is no size is no limit.
+        {144, 0, 0, 1.5},
+        {144, -1366, 768, 1.5},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(std::to_string(row.dpi) + " DPI on " + std::to_string(row.screenWidth) +
-                     " x " + std::to_string(row.screenHeight));
-        EXPECT_DOUBLE_EQ(ScaleForDpi(row.dpi, row.screenWidth, row.screenHeight), row.scale);
+        SCOPED_TRACE(std::to_string(row.dpi) + " DPI in " + std::to_string(row.roomWidth) + " x " +
+                     std::to_string(row.roomHeight));
+        EXPECT_DOUBLE_EQ(ScaleForDpi(row.dpi, row.roomWidth, row.roomHeight), row.scale);
     }
+}
+
+// Whatever size the window manager gives the window, the layout's square is
+// as large as the shorter side allows and centred; at the size asked for, it
+// is drawn at the scale asked for, though that scale maps the side to a
+// rounded number of pixels.
+TEST(WindowFit, FillsTheShorterSideCentredAndKeepsTheAskedScaleAtTheAskedSize)
+{
+    const struct {
+        double asked;
+        int width;
+        int height;
+        double factor;
+        int left;
+        int top;
+    } rows[] = {
+        {1.0, 520, 520, 1.0, 0, 0},
+        {100 / 96.0, 542, 542, 100 / 96.0, 0, 0},
+        {1.5, 780, 780, 1.5, 0, 0},
+        // i3 tiled on 1280 x 1024, fluxbox maximised, cage's 1280 x 720.
+        {1.0, 1276, 984, 984 / 520.0, 146, 0},
+        {1.0, 1280, 985, 985 / 520.0, 147, 0},
+        {1.0, 1280, 720, 720 / 520.0, 280, 0},
+        // Taller than wide, odd margins rounded down.
+        {1.0, 300, 701, 300 / 520.0, 0, 200},
+        // awesome's fullscreen: the asked side fits, one side longer.
+        {1.0, 520, 541, 1.0, 0, 10},
+        // Smaller than asked, the asked scale being larger than 1.
+        {2.0, 780, 780, 1.5, 0, 0},
+        {1.5, 100, 100, 100 / 520.0, 0, 0},
+        // A window with no size yet.
+        {1.0, 0, 0, 1 / 520.0, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height) + " asked at " +
+                     std::to_string(row.asked));
+        const DeviceScale fitted = FitToWindow(row.asked, row.width, row.height);
+        EXPECT_DOUBLE_EQ(fitted.factor, row.factor);
+        EXPECT_EQ(fitted.left, row.left);
+        EXPECT_EQ(fitted.top, row.top);
+    }
+}
+
+// In a window wider than the picture, the picture's margins send nothing
+// and each button answers exactly where it is drawn, moved with the picture.
+TEST(HitTable, FollowsThePictureInAWindowOfAnotherSize)
+{
+    const DeviceScale scale = FitToWindow(1.0, 1276, 984);
+    EXPECT_EQ(ButtonAt(145, 492, scale), std::nullopt);
+    EXPECT_EQ(ButtonAt(1131, 492, scale), std::nullopt);
+    EXPECT_EQ(ButtonAt(10, 10, scale), std::nullopt);
+    for (std::span<const ButtonPlace> group : kButtonGroups) {
+        for (const ButtonPlace& place : group) {
+            SCOPED_TRACE(place.label);
+            const PixelRect drawn = place.area.InPixels(scale);
+            EXPECT_EQ(ButtonAt(drawn.left, drawn.top, scale), std::optional<int>(place.code));
+            EXPECT_EQ(ButtonAt(drawn.left + drawn.width, drawn.top + drawn.height, scale),
+                      std::optional<int>(place.code));
+            EXPECT_EQ(ButtonAt(drawn.left - 1, drawn.top, scale), std::nullopt);
+            EXPECT_EQ(ButtonAt(drawn.left, drawn.top + drawn.height + 1, scale), std::nullopt);
+        }
+    }
+    // The 7 starts 50 layout pixels from the picture's corner, 146 + 95.
+    const PixelRect seven = kKeypadPlaces.front().area.InPixels(scale);
+    EXPECT_EQ(seven.left, 241);
+    EXPECT_EQ(seven.top, 284);
+    EXPECT_EQ(seven.width, seven.height);
 }

@@ -211,16 +211,21 @@ BridgeState StartBridge()
     return *bridge.started ? BridgeState::Started : BridgeState::Absent;
 }
 
-// Where the window's top-left corner is on the screen.
-ScreenPoint WindowOrigin(::Display* connection, ::Window window)
+// Where the window is on the screen, and its size.
+PixelRect WindowOnScreen(::Display* connection, ::Window window)
 {
-    ScreenPoint origin{0, 0};
+    PixelRect area{0, 0, 0, 0};
     ::Window child = 0;
+    XWindowAttributes attributes{};
     // SFML's window, asked about on another connection: it may be gone.
     const XErrorTrap trap(connection);
-    XTranslateCoordinates(connection, window, DefaultRootWindow(connection), 0, 0, &origin.x,
-                          &origin.y, &child);
-    return origin;
+    XTranslateCoordinates(connection, window, DefaultRootWindow(connection), 0, 0, &area.left,
+                          &area.top, &child);
+    if (XGetWindowAttributes(connection, window, &attributes) != 0) {
+        area.width = attributes.width;
+        area.height = attributes.height;
+    }
+    return area;
 }
 
 } // namespace
@@ -259,7 +264,7 @@ bool AccessibleWindow::Start(const std::string& shown)
     }
     const ::Window window = myState->window;
     AccessibleTree& tree = myState->tree.emplace(
-        myState->scale, [connection, window] { return WindowOrigin(connection, window); });
+        myState->scale, [connection, window] { return WindowOnScreen(connection, window); });
     DescribeWindow(gApplication, tree, shown);
     // The window may have had the focus since before the bridge started.
     SetFocused(std::exchange(myState->focused, false));

@@ -145,20 +145,23 @@ void orvinta_node_class_init(OrvintaNodeClass* type)
 
 // The rectangle of an object, in device pixels: on the screen, in the
 // window, or in its parent, which for the display and the buttons is the
-// window's frame.
+// window's frame. The frame is the whole window, whatever size the window
+// manager gave it; the others are where they are drawn in it.
 void Extents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
              AtkCoordType coordinates)
 {
     const OrvintaNode& node = *Node(component);
-    const PixelRect pixels = node.place.InPixels(node.tree->scale);
+    const PixelRect window = node.tree->windowOnScreen();
+    const PixelRect pixels = ATK_OBJECT(component) == node.tree->frame
+                                 ? PixelRect{0, 0, window.width, window.height}
+                                 : node.place.InPixels(node.tree->scale);
     *x = pixels.left;
     *y = pixels.top;
     *width = pixels.width;
     *height = pixels.height;
     if (coordinates == ATK_XY_SCREEN) {
-        const ScreenPoint origin = node.tree->windowOrigin();
-        *x += origin.x;
-        *y += origin.y;
+        *x += window.left;
+        *y += window.top;
     }
 }
 

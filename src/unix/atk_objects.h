@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display_scale.h"
+#include "layout.h"
 
 #include <atk/atk.h>
 
@@ -14,24 +15,19 @@
 // its one child is the window's frame, whose children are the display and
 // the eighteen buttons.
 
-// A point on the screen, in device pixels.
-struct ScreenPoint {
-    int x;
-    int y;
-};
-
 // One window's objects, and what they and the frame loop pass each other.
 struct AccessibleTree {
-    AccessibleTree(const DeviceScale& scale, std::function<ScreenPoint()> windowOrigin)
+    AccessibleTree(const DeviceScale& scale, std::function<PixelRect()> windowOnScreen)
         : scale(scale),
-          windowOrigin(std::move(windowOrigin))
+          windowOnScreen(std::move(windowOnScreen))
     {
     }
 
-    // The scale the window is drawn at, read whenever a rectangle is asked for.
+    // How the layout is drawn in the window, read whenever a rectangle is
+    // asked for.
     const DeviceScale& scale;
-    // Where the window's top-left corner is on the screen now.
-    std::function<ScreenPoint()> windowOrigin;
+    // Where the window is on the screen now, and its size, in device pixels.
+    std::function<PixelRect()> windowOnScreen;
     AtkObject* frame = nullptr;
     AtkObject* display = nullptr;
     std::vector<AtkObject*> buttons;

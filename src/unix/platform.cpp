@@ -2,11 +2,13 @@
 
 #include "display_scale.h"
 #include "glib_pump.h"
+#include "sfml_adapter.h"
 #include "startup_notification.h"
 #include "translation.h"
 #include "x_connection.h"
 #include "x_desktop_settings.h"
 #include "x_events.h"
+#include "x_window_room.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -61,17 +63,22 @@ struct FollowedScale {
 FollowedScale gScale;
 
 // The scale GTK 3 programs are drawn at: the window scaling factor, times
-// the DPI's own scale, within what the screen can hold. A DPI that is not a
-// positive number keeps the one in force.
-double ScaleForDesktop(const XDesktopSettings& settings)
+// the DPI's own scale, within what the window's room on the screen can hold.
+// A DPI that is not a positive number keeps the one in force.
+double ScaleForDesktop(const XDesktopSettings& settings, const XWindowRoom& room)
 {
     if (const double dpi = settings.Dpi(); std::isfinite(dpi) && dpi > 0.0) {
         gScale.dpi = dpi;
     }
-    Display* display = ProgramConnection();
-    const int screen = DefaultScreen(display);
-    return ScaleForDpi(settings.WindowScalingFactor() * gScale.dpi, DisplayWidth(display, screen),
-                       DisplayHeight(display, screen));
+    return ScaleForDpi(settings.WindowScalingFactor() * gScale.dpi, room.Width(), room.Height());
+}
+
+void NoteScale(double factor)
+{
+    if (factor != gScale.factor) {
+        gScale.factor = factor;
+        gScale.change = factor;
+    }
 }
 
 // The launch that started the program, while its startup feedback lasts.
@@ -161,27 +168,51 @@ void MarkStartupStep(const char* step)
 double DesktopScale()
 {
     const XDesktopSettings* settings = ProgramDesktopSettings();
-    const double scale = settings != nullptr ? ScaleForDesktop(*settings) : 1.0;
+    const XWindowRoom* room = ProgramWindowRoom();
+    const double scale =
+        settings != nullptr && room != nullptr ? ScaleForDesktop(*settings, *room) : 1.0;
     MarkStartupStep("desktop settings");
     return scale;
 }
 
 // X11 desktops change the DPI and the window scale for every program at
-// once, through XSETTINGS or the resource database.
-void FollowScaleChanges(sf::WindowHandle, double openedAt)
+// once, through XSETTINGS or the resource database; the window manager
+// says what frame it gives the window, and panels that come and go change
+// the work area.
+void FollowScaleChanges(sf::WindowHandle window, double openedAt)
 {
     XDesktopSettings* settings = ProgramDesktopSettings();
-    if (settings == nullptr || gScale.follower != 0) {
+    XWindowRoom* room = ProgramWindowRoom();
+    if (settings == nullptr || room == nullptr || gScale.follower != 0) {
         return;
     }
     gScale.factor = openedAt;
-    gScale.follower = settings->FollowChanges([settings] {
-        const double factor = ScaleForDesktop(*settings);
-        if (factor != gScale.factor) {
-            gScale.factor = factor;
-            gScale.change = factor;
-        }
-    });
+    const auto follow = [settings, room] { NoteScale(ScaleForDesktop(*settings, *room)); };
+    gScale.follower = settings->FollowChanges(follow);
+    room->Follow(window, follow);
+}
+
+// SFML would keep the size asked for as the window's own even where the
+// window manager refuses it, and draw for a window of that size; asked on
+// the program's connection, the size SFML keeps changes only when the
+// window's does. The size hints say, as SFML's do, that the user cannot
+// resize the window.
+void AskWindowSize(sf::Window& window, unsigned int side)
+{
+    Display* display = ProgramConnection();
+    const sf::WindowHandle handle = Sfml::NativeHandle(window);
+    if (display == nullptr || handle == 0) {
+        return;
+    }
+    const XErrorTrap trap(display);
+    XSizeHints hints{};
+    long supplied = 0;
+    XGetWMNormalHints(display, handle, &hints, &supplied);
+    hints.flags |= PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = static_cast<int>(side);
+    hints.min_height = hints.max_height = static_cast<int>(side);
+    XSetWMNormalHints(display, handle, &hints);
+    XResizeWindow(display, handle, side, side);
 }
 
 std::optional<double> TakeScaleChange()

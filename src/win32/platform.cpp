@@ -114,6 +114,12 @@ std::optional<double> TakeScaleChange()
     return std::exchange(gScaleChange, std::nullopt);
 }
 
+// Windows sizes a window as it is asked, and tells SFML at once.
+void AskWindowSize(sf::Window& window, unsigned int side)
+{
+    window.setSize({side, side});
+}
+
 void DispatchDesktopMessages() {}
 
 // Windows knows a window's process, and ends a launch's busy pointer itself

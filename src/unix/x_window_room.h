@@ -1,0 +1,66 @@
+#pragma once
+
+#include "x_events.h"
+
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <vector>
+
+// How much of the screen a window's own area can have, as the window manager
+// says: its work area for the current desktop (_NET_WORKAREA, the screen
+// less the panels' struts), else the whole screen, less the frame it draws
+// round the window (_NET_FRAME_EXTENTS) once it has said what that is.
+// Notices of either property are taken through the event router, and
+// however many come in a pass, each property is read once, at its end.
+class XWindowRoom {
+public:
+    // Reads the work area and asks for notice of its changes.
+    XWindowRoom(Display* display, XEventRouter& events);
+    ~XWindowRoom();
+    XWindowRoom(const XWindowRoom&) = delete;
+    XWindowRoom& operator=(const XWindowRoom&) = delete;
+
+    // The largest the window's own area can be on the screen.
+    int Width() const;
+    int Height() const;
+
+    // Reads the window's frame from now on; calls `changed` after each pass
+    // in which the room changed.
+    void Follow(Window window, std::function<void()> changed);
+
+private:
+    struct Area {
+        long width = 0;
+        long height = 0;
+        bool operator==(const Area&) const = default;
+    };
+    struct Frame {
+        long left = 0;
+        long right = 0;
+        long top = 0;
+        long bottom = 0;
+        bool operator==(const Frame&) const = default;
+    };
+    void ReadWhatChanged();
+    Area ReadWorkArea() const;
+    Frame ReadFrame() const;
+
+    Display* myDisplay;
+    XEventRouter& myEvents;
+    Window myRoot;
+    Atom myWorkAreaProperty;
+    Atom myCurrentDesktopProperty;
+    Atom myFrameProperty;
+    Window myWindow = None;
+    Area myWorkArea;
+    Frame myFrame;
+    bool myWorkAreaChanged = false;
+    bool myFrameChanged = false;
+    std::function<void()> myChanged;
+    std::vector<XEventRouter::Id> mySubscriptions;
+};
+
+// The room of the program's window on the program's X connection; nullptr
+// where no X display can be opened.
+XWindowRoom* ProgramWindowRoom();
