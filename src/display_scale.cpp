@@ -4,6 +4,9 @@
 
 namespace {
 
+// The side of the square keys in the layout.
+constexpr int kKeySide = 60;
+
 // However small the room, the window keeps labels that can be read: a room
 // that small is a misreported one.
 constexpr double kSmallestScale = 0.25;
@@ -23,10 +26,13 @@ double ScaleForDpi(double dpi, int roomWidth, int roomHeight)
 
 DeviceScale FitToWindow(double askedScale, int width, int height)
 {
-    const int shorter = std::max(1, std::min(width, height));
+    const int shorter = std::min(width, height);
     DeviceScale scale{askedScale};
     if (scale.Pixels(kWindowSide) != shorter) {
-        scale.factor = shorter / static_cast<double>(kWindowSide);
+        // A key's side is then a whole number of pixels, so that wherever
+        // rounding puts its corners, every key is square.
+        const int keySide = std::max(1, shorter * kKeySide / kWindowSide);
+        scale.factor = keySide / static_cast<double>(kKeySide);
     }
     const int side = scale.Pixels(kWindowSide);
     scale.left = (width - side) / 2;

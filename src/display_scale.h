@@ -51,6 +51,7 @@ struct DeviceScale {
 // How the layout is drawn in a window of this size, whatever size the window
 // manager gave it: at the scale the window was asked for where its shorter
 // side is the side it was asked for, so that the picture is exactly the one
-// drawn at the size asked for; else at the scale at which the layout's
-// square fills the shorter side. Centred either way, never stretched.
+// drawn at the size asked for; else at the largest scale at which the
+// layout's square fits the shorter side and the keys' side is a whole number
+// of pixels. Centred either way, never stretched.
 DeviceScale FitToWindow(double askedScale, int width, int height);

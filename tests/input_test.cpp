@@ -204,9 +204,9 @@ TEST(DesktopScale, IsTheDpiOver96WithinOneToFourAndTheRoomOnTheScreen)
 }
 
 // Whatever size the window manager gives the window, the layout's square is
-// as large as the shorter side allows and centred; at the size asked for, it
-// is drawn at the scale asked for, though that scale maps the side to a
-// rounded number of pixels.
+// as large as the shorter side allows with keys a whole number of pixels
+// wide, and centred; at the size asked for, it is drawn at the scale asked
+// for, though that scale maps the side to a rounded number of pixels.
 TEST(WindowFit, FillsTheShorterSideCentredAndKeepsTheAskedScaleAtTheAskedSize)
 {
     const struct {
@@ -220,19 +220,20 @@ TEST(WindowFit, FillsTheShorterSideCentredAndKeepsTheAskedScaleAtTheAskedSize)
         {1.0, 520, 520, 1.0, 0, 0},
         {100 / 96.0, 542, 542, 100 / 96.0, 0, 0},
         {1.5, 780, 780, 1.5, 0, 0},
-        // i3 tiled on 1280 x 1024, fluxbox maximised, cage's 1280 x 720.
-        {1.0, 1276, 984, 984 / 520.0, 146, 0},
-        {1.0, 1280, 985, 985 / 520.0, 147, 0},
-        {1.0, 1280, 720, 720 / 520.0, 280, 0},
-        // Taller than wide, odd margins rounded down.
-        {1.0, 300, 701, 300 / 520.0, 0, 200},
+        // i3 tiled on 1280 x 1024: keys of 113 pixels, a picture of 979;
+        // cage's 1280 x 720: keys of 83, a picture of 719.
+        {1.0, 1276, 984, 113 / 60.0, 148, 2},
+        {1.0, 1280, 720, 83 / 60.0, 280, 0},
+        // Taller than wide: keys of 34, a picture of 295, odd margins
+        // rounded down.
+        {1.0, 300, 701, 34 / 60.0, 2, 203},
         // awesome's fullscreen: the asked side fits, one side longer.
         {1.0, 520, 541, 1.0, 0, 10},
         // Smaller than asked, the asked scale being larger than 1.
         {2.0, 780, 780, 1.5, 0, 0},
-        {1.5, 100, 100, 100 / 520.0, 0, 0},
+        {1.5, 100, 100, 11 / 60.0, 2, 2},
         // A window with no size yet.
-        {1.0, 0, 0, 1 / 520.0, 0, 0},
+        {1.0, 0, 0, 1 / 60.0, -4, -4},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height) + " asked at " +
@@ -249,8 +250,8 @@ TEST(WindowFit, FillsTheShorterSideCentredAndKeepsTheAskedScaleAtTheAskedSize)
 TEST(HitTable, FollowsThePictureInAWindowOfAnotherSize)
 {
     const DeviceScale scale = FitToWindow(1.0, 1276, 984);
-    EXPECT_EQ(ButtonAt(145, 492, scale), std::nullopt);
-    EXPECT_EQ(ButtonAt(1131, 492, scale), std::nullopt);
+    EXPECT_EQ(ButtonAt(147, 492, scale), std::nullopt);
+    EXPECT_EQ(ButtonAt(1128, 492, scale), std::nullopt);
     EXPECT_EQ(ButtonAt(10, 10, scale), std::nullopt);
     for (std::span<const ButtonPlace> group : kButtonGroups) {
         for (const ButtonPlace& place : group) {
@@ -263,9 +264,11 @@ TEST(HitTable, FollowsThePictureInAWindowOfAnotherSize)
             EXPECT_EQ(ButtonAt(drawn.left, drawn.top + drawn.height + 1, scale), std::nullopt);
         }
     }
-    // The 7 starts 50 layout pixels from the picture's corner, 146 + 95.
+    // The 7 starts 50 layout pixels from the picture's corner, at 148 + 94
+    // and 2 + 283, and is 113 pixels square.
     const PixelRect seven = kKeypadPlaces.front().area.InPixels(scale);
-    EXPECT_EQ(seven.left, 241);
-    EXPECT_EQ(seven.top, 284);
-    EXPECT_EQ(seven.width, seven.height);
+    EXPECT_EQ(seven.left, 242);
+    EXPECT_EQ(seven.top, 285);
+    EXPECT_EQ(seven.width, 113);
+    EXPECT_EQ(seven.height, 113);
 }
