@@ -11,6 +11,14 @@ constexpr int kKeySide = 60;
 // that small is a misreported one.
 constexpr double kSmallestScale = 0.25;
 
+// The largest scale at which the layout's square fits this side and a key's
+// side is a whole number of pixels, so that wherever rounding puts its
+// corners, every key is square.
+double ScaleToFit(int side)
+{
+    return std::max(1, side * kKeySide / kWindowSide) / static_cast<double>(kKeySide);
+}
+
 } // namespace
 
 double ScaleForDpi(double dpi, int roomWidth, int roomHeight)
@@ -20,7 +28,7 @@ double ScaleForDpi(double dpi, int roomWidth, int roomHeight)
     if (roomWidth <= 0 || roomHeight <= 0) {
         return asked;
     }
-    const double fits = std::min(roomWidth, roomHeight) / static_cast<double>(kWindowSide);
+    const double fits = ScaleToFit(std::min(roomWidth, roomHeight));
     return std::max(std::min(asked, fits), kSmallestScale);
 }
 
@@ -29,10 +37,7 @@ DeviceScale FitToWindow(double askedScale, int width, int height)
     const int shorter = std::min(width, height);
     DeviceScale scale{askedScale};
     if (scale.Pixels(kWindowSide) != shorter) {
-        // A key's side is then a whole number of pixels, so that wherever
-        // rounding puts its corners, every key is square.
-        const int keySide = std::max(1, shorter * kKeySide / kWindowSide);
-        scale.factor = keySide / static_cast<double>(kKeySide);
+        scale.factor = ScaleToFit(shorter);
     }
     const int side = scale.Pixels(kWindowSide);
     scale.left = (width - side) / 2;

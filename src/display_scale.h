@@ -10,7 +10,8 @@
 // The scale for a desktop's DPI setting, the window having this much room
 // on the screen (the work area less the window manager's frame): DPI / 96,
 // kept within 1 to 4, then made smaller where the window would not fit the
-// room, as on a small touch screen. A DPI that is not a positive number
+// room, as on a small touch screen, to the largest scale that fits and draws
+// the keys a whole number of pixels wide. A DPI that is not a positive number
 // counts as 96; a room that is not a positive size, as enough.
 double ScaleForDpi(double dpi, int roomWidth, int roomHeight);
 
@@ -19,6 +20,11 @@ double ScaleForDpi(double dpi, int roomWidth, int roomHeight);
 // lands on a whole pixel, so rectangles and outlines stay sharp, and a
 // rectangle's edges map the same way for drawing as for the hit test.
 struct DeviceScale {
+    // A product half way between two pixels rounds up, as it would with
+    // exact arithmetic, though the factor is a binary fraction: 57.5 and
+    // 126.5 must not round different ways, or keys would not be square.
+    static constexpr double kHalfWayNudge = 1e-9;
+
     double factor = 1.0;
     // Where the layout's origin is in the window: a window larger than the
     // picture has it centred.
@@ -28,11 +34,11 @@ struct DeviceScale {
     // A length.
     float Pixels(float layoutValue) const
     {
-        return static_cast<float>(std::round(layoutValue * factor));
+        return static_cast<float>(std::round(layoutValue * factor + kHalfWayNudge));
     }
     int Pixels(int layoutValue) const
     {
-        return static_cast<int>(std::lround(layoutValue * factor));
+        return static_cast<int>(std::lround(layoutValue * factor + kHalfWayNudge));
     }
     // A point's coordinates.
     float X(float layoutX) const { return static_cast<float>(left) + Pixels(layoutX); }

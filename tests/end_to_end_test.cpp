@@ -639,14 +639,15 @@ INSTANTIATE_TEST_SUITE_P(Dpi, ScaledDesktop,
                          [](const auto& info) { return std::string(info.param.dpi); });
 
 // A setting that is no DPI gives the normal scale; one too large for the
-// screen gives the largest window the 2048 x 2048 test screen holds.
+// screen gives the largest window the 2048 x 2048 test screen holds with
+// keys a whole number of pixels wide (236).
 TEST(UnusableDesktopScale, GivesTheWindowTheSizeTheRuleSays)
 {
     const struct {
         const char* dpi;
         int side;
     } rows[] = {
-        {"0", 520}, {"-96", 520}, {"abc", 520}, {"96dpi", 520}, {"", 520}, {"10000", 2048},
+        {"0", 520}, {"-96", 520}, {"abc", 520}, {"96dpi", 520}, {"", 520}, {"10000", 2045},
     };
     X11Driver x;
     for (const auto& row : rows) {

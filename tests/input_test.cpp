@@ -182,14 +182,16 @@ TEST(DesktopScale, IsTheDpiOver96WithinOneToFourAndTheRoomOnTheScreen)
         {infinity, 1920, 1080, 1.0},
         {480, 7680, 4320, 4.0},
         {10000, 7680, 4320, 4.0},
-        {10000, 1920, 1080, 1080 / 520.0},
-        {192, 1366, 768, 768 / 520.0},
-        {192, 400, 300, 300 / 520.0},
+        // Too large for the room: the largest scale that fits with keys a
+        // whole number of pixels wide (1080 holds keys of 124 pixels).
+        {10000, 1920, 1080, 124 / 60.0},
+        {192, 1366, 768, 88 / 60.0},
+        {192, 400, 300, 34 / 60.0},
         // A 7-inch 800 x 480 touch screen less a 36-pixel panel and a
         // 24-pixel title bar: smaller than the design, even at 96 DPI.
-        {96, 800, 420, 420 / 520.0},
-        {144, 1366, 700, 700 / 520.0},
-        {0, 800, 420, 420 / 520.0},
+        {96, 800, 420, 48 / 60.0},
+        {144, 1366, 700, 80 / 60.0},
+        {0, 800, 420, 48 / 60.0},
         // A room too small to be real keeps labels that can be read.
         {96, 100, 40, 0.25},
         // A room that is no size is no limit.

@@ -50,17 +50,18 @@ const sf::Font& Font()
     return font;
 }
 
-// A layout coordinate in device pixels at the scale.
+// A layout coordinate in device pixels at the scale; half way rounds up,
+// whichever way the scale's last binary digit leans.
 float At(float layout, double scale)
 {
-    return static_cast<float>(std::round(layout * scale));
+    return static_cast<float>(std::round(layout * scale + 1e-9));
 }
 
 sf::Text TextOfSize(const std::string& string, unsigned int layoutSize, double scale,
                     sf::Color colour)
 {
     sf::Text text =
-        Sfml::MakeText(Font(), string, static_cast<unsigned int>(std::lround(layoutSize * scale)));
+        Sfml::MakeText(Font(), string, static_cast<unsigned int>(At(layoutSize, scale)));
     text.setFillColor(colour);
     return text;
 }
@@ -147,6 +148,17 @@ sf::Image ReferenceWindow(const std::string& sign, const std::string& number, do
 
     target.display();
     return target.getTexture().copyToImage();
+}
+
+sf::Image ReferenceWindowOfSize(unsigned int width, unsigned int height, const std::string& sign,
+                                const std::string& number, double scale)
+{
+    const sf::Image square = ReferenceWindow(sign, number, scale);
+    const sf::Vector2u side = square.getSize();
+    sf::Image window = Sfml::MakeImage(width, height, kDesignedPalette.background);
+    SfmlTest::CopyImage(window, square, (width - side.x) / 2, (height - side.y) / 2,
+                        sf::IntRect({0, 0}, {static_cast<int>(side.x), static_cast<int>(side.y)}));
+    return window;
 }
 
 sf::Image ReferenceDisplayStrip(const std::string& sign, const std::string& number, double scale)

@@ -40,6 +40,11 @@ extern const ReferencePalette kHighContrastPalette;
 sf::Image ReferenceWindow(const std::string& sign, const std::string& number, double scale = 1.0,
                           const ReferencePalette& palette = kDesignedPalette);
 
+// The same picture in a window of another size, as a window manager may
+// make it: the square at this scale, centred, the background around it.
+sf::Image ReferenceWindowOfSize(unsigned int width, unsigned int height, const std::string& sign,
+                                const std::string& number, double scale);
+
 // The part of the window that shows the display (the white box with its
 // outline, the sign and the number), as the reference renders it.
 sf::Image ReferenceDisplayStrip(const std::string& sign, const std::string& number,

@@ -4,24 +4,35 @@
 # tests never race each other on one display. Like a desktop's server, it
 # does not reset between clients: a program that asks the server something
 # and disconnects before opening its window must find the server as it was.
-# The screen is large enough for the window at twice the normal scale. With
+# The screen is large enough for the window at twice the normal scale, or
+# the size --screen gives (a small touch screen, a laptop's). With
 # --without-glx the server offers no OpenGL, as some remote and VNC displays
 # do.
-#   with-xvfb.sh [--without-glx] COMMAND [ARG...]
+#   with-xvfb.sh [--without-glx] [--screen WIDTHxHEIGHT] COMMAND [ARG...]
 set -euo pipefail
 
 server_options=()
-if [[ ${1:-} == --without-glx ]]; then
-  server_options+=(-extension GLX)
-  shift
-fi
+screen=2048x2048
+while [[ $# -gt 0 ]]; do
+  case $1 in
+  --without-glx)
+    server_options+=(-extension GLX)
+    shift
+    ;;
+  --screen)
+    screen=${2:?}
+    shift 2
+    ;;
+  *) break ;;
+  esac
+done
 if [[ $# -eq 0 ]]; then
-  echo "usage: with-xvfb.sh [--without-glx] COMMAND [ARG...]" >&2
+  echo "usage: with-xvfb.sh [--without-glx] [--screen WIDTHxHEIGHT] COMMAND [ARG...]" >&2
   exit 2
 fi
 
 workdir=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 2048x2048x24 -nolisten tcp -noreset "${server_options[@]}" \
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset "${server_options[@]}" \
   3>"$workdir/display" 2>"$workdir/xvfb.log" &
 xvfb_pid=$!
 cleanup() {

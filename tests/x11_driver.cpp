@@ -185,6 +185,33 @@ X11Driver::Geometry X11Driver::WindowGeometry(XWindow window)
     return {attributes.width, attributes.height, fixed};
 }
 
+std::pair<int, int> X11Driver::AskedSize(XWindow window)
+{
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(myDisplay, window, &hints, &supplied) == 0 ||
+        (hints.flags & PMinSize) == 0 || (hints.flags & PMaxSize) == 0 ||
+        hints.min_width != hints.max_width || hints.min_height != hints.max_height) {
+        return {0, 0};
+    }
+    return {hints.min_width, hints.min_height};
+}
+
+std::pair<int, int> X11Driver::ScreenPosition(XWindow window)
+{
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(myDisplay, window, DefaultRootWindow(myDisplay), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+void X11Driver::Resize(XWindow window, int width, int height)
+{
+    XResizeWindow(myDisplay, window, static_cast<unsigned int>(width),
+                  static_cast<unsigned int>(height));
+    XSync(myDisplay, False);
+}
+
 unsigned long X11Driver::KeysymOf(unsigned int keycode, unsigned int level)
 {
     return XkbKeycodeToKeysym(myDisplay, static_cast<KeyCode>(keycode), 0, static_cast<int>(level));

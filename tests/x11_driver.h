@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 // Drives windows on the current X display the way a user and a window
 // manager would: real key and button events through the XTEST extension,
@@ -32,6 +33,13 @@ public:
         bool fixedSize;
     };
     Geometry WindowGeometry(XWindow window);
+    // The size the window asks for in its size hints (the same minimum and
+    // maximum), or 0 x 0 where it asks for none.
+    std::pair<int, int> AskedSize(XWindow window);
+    // Where the window's top-left corner is on the screen.
+    std::pair<int, int> ScreenPosition(XWindow window);
+    // Resizes the window as any client can, whatever its size hints say.
+    void Resize(XWindow window, int width, int height);
     void WaitUntilViewable(XWindow window);
     void Focus(XWindow window);
 

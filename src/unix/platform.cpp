@@ -196,7 +196,9 @@ void FollowScaleChanges(sf::WindowHandle window, double openedAt)
 // window manager refuses it, and draw for a window of that size; asked on
 // the program's connection, the size SFML keeps changes only when the
 // window's does. The size hints say, as SFML's do, that the user cannot
-// resize the window.
+// resize the window. A window placed where its new size would not be on the
+// screen whole (SFML centres it on the screen for its first size, before the
+// window manager's frame is known) is moved into the work area, once.
 void AskWindowSize(sf::Window& window, unsigned int side)
 {
     Display* display = ProgramConnection();
@@ -212,7 +214,16 @@ void AskWindowSize(sf::Window& window, unsigned int side)
     hints.min_width = hints.max_width = static_cast<int>(side);
     hints.min_height = hints.max_height = static_cast<int>(side);
     XSetWMNormalHints(display, handle, &hints);
-    XResizeWindow(display, handle, side, side);
+    const XWindowRoom* room = ProgramWindowRoom();
+    const auto place =
+        room != nullptr ? room->FramePlaceToFit(static_cast<int>(side)) : std::nullopt;
+    if (place) {
+        // Window managers place a window of north-west gravity by its
+        // frame's corner.
+        XMoveResizeWindow(display, handle, place->first, place->second, side, side);
+    } else {
+        XResizeWindow(display, handle, side, side);
+    }
 }
 
 std::optional<double> TakeScaleChange()

@@ -117,10 +117,10 @@ XWindowRoom::Area XWindowRoom::ReadWorkArea() const
     const long index = desktop ? (*desktop)[0] : 0;
     const auto area = Cardinals<4>(myDisplay, myRoot, myWorkAreaProperty, 4 * index);
     if (area && (*area)[2] > 0 && (*area)[3] > 0) {
-        return {(*area)[2], (*area)[3]};
+        return {(*area)[0], (*area)[1], (*area)[2], (*area)[3]};
     }
     const int screen = DefaultScreen(myDisplay);
-    return {DisplayWidth(myDisplay, screen), DisplayHeight(myDisplay, screen)};
+    return {0, 0, DisplayWidth(myDisplay, screen), DisplayHeight(myDisplay, screen)};
 }
 
 XWindowRoom::Frame XWindowRoom::ReadFrame() const
@@ -137,6 +137,32 @@ XWindowRoom::Frame XWindowRoom::ReadFrame() const
         return {};
     }
     return {left, right, top, bottom};
+}
+
+std::optional<std::pair<int, int>> XWindowRoom::FramePlaceToFit(int side) const
+{
+    int x = 0, y = 0;
+    Window child = None;
+    {
+        const XErrorTrap trap(myDisplay);
+        if (myWindow == None ||
+            !XTranslateCoordinates(myDisplay, myWindow, myRoot, 0, 0, &x, &y, &child) ||
+            trap.Caught()) {
+            return std::nullopt;
+        }
+    }
+    // The frame's outer edges, where the window is now and at its new side.
+    const long left = x - myFrame.left, top = y - myFrame.top;
+    const long width = myFrame.left + side + myFrame.right;
+    const long height = myFrame.top + side + myFrame.bottom;
+    const long fittedLeft = std::clamp(
+        left, myWorkArea.x, std::max(myWorkArea.x, myWorkArea.x + myWorkArea.width - width));
+    const long fittedTop = std::clamp(
+        top, myWorkArea.y, std::max(myWorkArea.y, myWorkArea.y + myWorkArea.height - height));
+    if (fittedLeft == left && fittedTop == top) {
+        return std::nullopt;
+    }
+    return std::pair{static_cast<int>(fittedLeft), static_cast<int>(fittedTop)};
 }
 
 XWindowRoom* ProgramWindowRoom()

@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // How much of the screen a window's own area can have, as the window manager
@@ -29,8 +31,15 @@ public:
     // in which the room changed.
     void Follow(Window window, std::function<void()> changed);
 
+    // Where the window's frame must go for a window of this side to lie in
+    // the work area, its frame included, when it is placed so that it would
+    // not; nothing while it would fit where it is.
+    std::optional<std::pair<int, int>> FramePlaceToFit(int side) const;
+
 private:
     struct Area {
+        long x = 0;
+        long y = 0;
         long width = 0;
         long height = 0;
         bool operator==(const Area&) const = default;

@@ -1,0 +1,371 @@
+// The built program in a window whatever size it is given: resized by another
+// client, tiled and floated again by i3, and opened on small screens under
+// openbox with a panel. The buttons are found in the window's pixels, not
+// from the layout, and clicked at their centres; the whole window is compared
+// with a reference drawn in a window of its size, and the rectangles screen
+// readers are given (where the test runs in an accessibility session) with
+// the buttons found.
+#include "button_finder.h"
+#include "layout.h"
+#include "process.h"
+#include "reference_display.h"
+#include "sfml_adapter.h"
+#include "x11_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The scale the picture must be drawn at in a window of this size: the one
+// asked for where the window has the side it asked for, else the largest
+// that fits the shorter side with keys a whole number of pixels wide.
+double ExpectedScale(int width, int height, int askedSide)
+{
+    const int shorter = std::min(width, height);
+    if (shorter == askedSide) {
+        return askedSide / 520.0;
+    }
+    return (shorter * 60 / 520) / 60.0;
+}
+
+// The buttons' spoken names, by label, as the program's layout gives them.
+std::map<std::string, std::string> SpokenNames()
+{
+    std::map<std::string, std::string> names;
+    for (const auto group : kButtonGroups) {
+        for (const ButtonPlace& place : group) {
+            names[place.label] = place.SpokenName();
+        }
+    }
+    return names;
+}
+
+// What a screen reader is told, where the test runs in an accessibility
+// session: the frame's rectangle on the screen and each button's in the
+// window, by name.
+std::optional<std::map<std::string, std::array<int, 4>>> AccessibleExtents()
+{
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
+        return std::nullopt;
+    }
+    const std::string command = std::string(ORVINTA_TESTS_DIR) + "/accessible-extents.py";
+    FILE* output = popen(command.c_str(), "r");
+    if (output == nullptr) {
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, output) != nullptr) {
+        text += buffer;
+    }
+    pclose(output);
+    std::map<std::string, std::array<int, 4>> extents;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        // The name may hold spaces; the four numbers end the line.
+        std::istringstream words(line);
+        std::vector<std::string> parts{std::istream_iterator<std::string>(words),
+                                       std::istream_iterator<std::string>()};
+        if (parts.size() < 5) {
+            continue;
+        }
+        std::string name = parts[0];
+        for (std::size_t i = 1; i + 4 < parts.size(); ++i) {
+            name += " " + parts[i];
+        }
+        const std::size_t n = parts.size();
+        extents[name] = {std::stoi(parts[n - 4]), std::stoi(parts[n - 3]), std::stoi(parts[n - 2]),
+                         std::stoi(parts[n - 1])};
+    }
+    return extents;
+}
+
+// The program, its window, and what the tests check of it at any size.
+class SizedWindow : public ::testing::Test {
+protected:
+    void StartProgram()
+    {
+        orvinta.emplace(std::vector<std::string>{ORVINTA_BINARY});
+        window = x.WaitForWindow("Orvinta", 60s);
+        ASSERT_NE(window, 0u) << "no window titled Orvinta appeared";
+        x.WaitUntilViewable(window);
+        // A window manager's first click on a window that is not active may
+        // only activate it.
+        x.Focus(window);
+    }
+
+    void TearDown() override
+    {
+        if (orvinta) {
+            x.RequestClose(window);
+            EXPECT_EQ(orvinta->WaitForExit(10s), std::optional<int>(0));
+        }
+    }
+
+    // Waits until the window's size has stayed the same for half a second.
+    X11Driver::Geometry SettledGeometry()
+    {
+        X11Driver::Geometry last = x.WindowGeometry(window);
+        for (auto steady = 0ms, waited = 0ms; steady < 500ms && waited < 10s; waited += 50ms) {
+            std::this_thread::sleep_for(50ms);
+            const X11Driver::Geometry now = x.WindowGeometry(window);
+            steady = now.width == last.width && now.height == last.height ? steady + 50ms : 0ms;
+            last = now;
+        }
+        return last;
+    }
+
+    // The window shows the calculator with this number, fitted to its size:
+    // every pixel as the reference, the buttons square on an even grid, and
+    // a screen reader told where each is drawn.
+    void ExpectFitted(const std::string& number)
+    {
+        const X11Driver::Geometry geometry = SettledGeometry();
+        const auto [askedWidth, askedHeight] = x.AskedSize(window);
+        EXPECT_EQ(askedWidth, askedHeight) << "the window asks for a square";
+        const double scale = ExpectedScale(geometry.width, geometry.height, askedWidth);
+        SCOPED_TRACE("a " + std::to_string(geometry.width) + " x " +
+                     std::to_string(geometry.height) + " window, the picture at scale " +
+                     std::to_string(scale));
+        const sf::Image reference =
+            ReferenceWindowOfSize(static_cast<unsigned int>(geometry.width),
+                                  static_cast<unsigned int>(geometry.height), "+", number, scale);
+        EXPECT_TRUE(WaitForWindowImage(x, window, reference, 5s))
+            << DifferingPixels(x.Capture(window), reference) << " pixels differ";
+        buttons = FindButtons(x.Capture(window));
+        EXPECT_EQ(GridProblems(buttons), "");
+        ExpectScreenReadersToldWhereTheButtonsAre(geometry);
+    }
+
+    void ExpectScreenReadersToldWhereTheButtonsAre(const X11Driver::Geometry& geometry)
+    {
+        const auto extents = AccessibleExtents();
+        if (!extents) {
+            return;
+        }
+        const auto [left, top] = x.ScreenPosition(window);
+        const std::array<int, 4> frame{left, top, geometry.width, geometry.height};
+        EXPECT_EQ(extents->at("frame"), frame) << "the frame's rectangle on the screen";
+        const std::map<std::string, std::string> names = SpokenNames();
+        for (const FoundButton& button : buttons) {
+            const sf::Vector2i corner = Sfml::Position(button.area);
+            const sf::Vector2i size = Sfml::Size(button.area);
+            const std::array<int, 4> drawn{corner.x, corner.y, size.x, size.y};
+            const auto told = extents->find(names.at(button.label));
+            ASSERT_NE(told, extents->end()) << button.label << " is not described";
+            EXPECT_EQ(told->second, drawn) << "the rectangle of " << button.label;
+        }
+    }
+
+    // Clicks the centres of the buttons found, by label.
+    void Click(const std::vector<std::string>& labels)
+    {
+        for (const std::string& label : labels) {
+            const auto found = std::find_if(buttons.begin(), buttons.end(),
+                                            [&](const FoundButton& b) { return b.label == label; });
+            ASSERT_NE(found, buttons.end()) << label << " was not found";
+            x.Click(window, found->CentreX(), found->CentreY());
+            // As fast as a user: a window manager replays each click it
+            // looks at first (openbox's focus on press).
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+
+    // 12 + 3 typed by clicks on the buttons drawn, cleared again.
+    void ExpectClicksLandOnTheButtonsDrawn()
+    {
+        Click({"1", "2", "+", "3", "="});
+        ExpectFitted("15");
+        Click({"C"});
+        ExpectFitted("");
+    }
+
+    X11Driver x;
+    std::optional<ChildProcess> orvinta;
+    XWindow window = 0;
+    std::vector<FoundButton> buttons;
+};
+
+// Another client resizes the window, as `xdotool windowsize` does and as
+// window managers do that ignore its size hints: wider than tall, taller
+// than wide, smaller than the design, then the size it asked for.
+TEST_F(SizedWindow, ResizedByAnotherClientTheCalculatorFitsTheWindow)
+{
+    StartProgram();
+    for (const auto& [width, height] :
+         {std::pair{900, 600}, std::pair{400, 800}, std::pair{300, 300}}) {
+        x.Resize(window, width, height);
+        ExpectFitted("");
+        ExpectClicksLandOnTheButtonsDrawn();
+        EXPECT_EQ(x.AskedSize(window), std::pair(520, 520)) << "the size asked for stays";
+    }
+    x.Resize(window, 520, 520);
+    EXPECT_TRUE(WaitForWindowImage(x, window, ReferenceWindow("+", ""), 5s))
+        << "back at its size, the window is not the design's, pixel for pixel";
+}
+
+bool RunsToSuccess(const std::vector<std::string>& command)
+{
+    ChildProcess process(command);
+    return process.WaitForExit(20s) == std::optional<int>(0);
+}
+
+// i3 floats a window whose size hints fix its size; its Mod1+Shift+space
+// tiles it, filling the screen but for the borders, and floats it again.
+TEST_F(SizedWindow, TiledAndFloatedAgainByI3)
+{
+    char configPath[] = "/tmp/orvinta-i3-XXXXXX";
+    const int config = mkstemp(configPath);
+    ASSERT_NE(config, -1);
+    close(config);
+    std::ofstream(configPath) << "# i3 config file (v4)\n";
+    // Ended by its PID when the test ends, as the program is.
+    ChildProcess i3({"i3", "-c", configPath});
+    bool ready = false;
+    for (auto waited = 0ms; !ready && waited < 20s; waited += 100ms) {
+        std::this_thread::sleep_for(100ms);
+        ready = RunsToSuccess({"i3-msg", "-q", "nop"});
+    }
+    ASSERT_TRUE(ready) << "i3 did not start";
+    StartProgram();
+    ExpectFitted("");
+    EXPECT_EQ(x.WindowGeometry(window).width, 520) << "i3 floats it at the size it asks for";
+
+    ASSERT_TRUE(RunsToSuccess({"i3-msg", "-q", "[title=\"^Orvinta$\"] floating disable"}));
+    ExpectFitted("");
+    const X11Driver::Geometry tiled = x.WindowGeometry(window);
+    EXPECT_GT(tiled.width, 1000) << "i3 did not tile the window";
+    ExpectClicksLandOnTheButtonsDrawn();
+
+    ASSERT_TRUE(RunsToSuccess({"i3-msg", "-q", "[title=\"^Orvinta$\"] floating enable"}));
+    EXPECT_TRUE(WaitForWindowImage(x, window, ReferenceWindow("+", ""), 5s))
+        << "floating again, the window is not the design's, pixel for pixel";
+
+    x.RequestClose(window);
+    EXPECT_EQ(orvinta->WaitForExit(10s), std::optional<int>(0));
+    orvinta.reset();
+    unlink(configPath);
+}
+
+// A panel of the test's own along the screen's bottom edge, which reserves
+// its height as panels do (_NET_WM_STRUT_PARTIAL), so that the window
+// manager leaves it out of the work area.
+class Panel {
+public:
+    explicit Panel(int height)
+        : myDisplay(XOpenDisplay(nullptr))
+    {
+        const int screen = DefaultScreen(myDisplay);
+        const int width = DisplayWidth(myDisplay, screen);
+        const int top = DisplayHeight(myDisplay, screen) - height;
+        myWindow = XCreateSimpleWindow(myDisplay, DefaultRootWindow(myDisplay), 0, top,
+                                       static_cast<unsigned int>(width),
+                                       static_cast<unsigned int>(height), 0, 0, 0);
+        const Atom type = XInternAtom(myDisplay, "_NET_WM_WINDOW_TYPE", False);
+        const Atom dock = XInternAtom(myDisplay, "_NET_WM_WINDOW_TYPE_DOCK", False);
+        XChangeProperty(myDisplay, myWindow, type, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&dock), 1);
+        // left, right, top, bottom, then the edges' start and end.
+        const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
+        XChangeProperty(myDisplay, myWindow, XInternAtom(myDisplay, "_NET_WM_STRUT_PARTIAL", False),
+                        XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(strut), 12);
+        XChangeProperty(myDisplay, myWindow, XInternAtom(myDisplay, "_NET_WM_STRUT", False),
+                        XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(strut), 4);
+        XMapWindow(myDisplay, myWindow);
+        XSync(myDisplay, False);
+    }
+    ~Panel() { XCloseDisplay(myDisplay); }
+    Panel(const Panel&) = delete;
+    Panel& operator=(const Panel&) = delete;
+
+private:
+    Display* myDisplay;
+    Window myWindow;
+};
+
+// The work area's height as the window manager publishes it; 0 until it does.
+long WorkAreaHeight()
+{
+    Display* display = XOpenDisplay(nullptr);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    long height = 0;
+    if (XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, "_NET_WORKAREA", False), 0, 4, False, XA_CARDINAL,
+                           &type, &format, &count, &remaining, &data) == Success &&
+        data != nullptr && count == 4) {
+        height = reinterpret_cast<const long*>(data)[3];
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    XCloseDisplay(display);
+    return height;
+}
+
+// openbox frames the window and keeps panels' struts out of the work area:
+// the window's first size fits what is left, its frame included, so every
+// button is on the screen, above the panel, and answers a click. The screen
+// is the test server's (--screen), the DPI the one the test names.
+TEST_F(SizedWindow, OnASmallScreenUnderOpenboxEveryButtonIsAboveThePanel)
+{
+    constexpr int kPanelHeight = 36;
+    const char* dpi = std::getenv("ORVINTA_TEST_DPI");
+    x.SetResources(std::string("Xft.dpi:\t") + (dpi != nullptr ? dpi : "96") + "\n");
+    ChildProcess openbox({"openbox"});
+    Panel panel(kPanelHeight);
+    Display* display = XOpenDisplay(nullptr);
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    XCloseDisplay(display);
+    const long workAreaHeight = screenHeight - kPanelHeight;
+    for (auto waited = 0ms; WorkAreaHeight() != workAreaHeight && waited < 20s; waited += 100ms) {
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_EQ(WorkAreaHeight(), workAreaHeight) << "openbox left the panel in the work area";
+
+    StartProgram();
+    ExpectFitted("");
+    const X11Driver::Geometry geometry = x.WindowGeometry(window);
+    const auto [left, top] = x.ScreenPosition(window);
+    EXPECT_GE(left, 0);
+    EXPECT_GE(top, 1) << "the window's frame has no room above it";
+    EXPECT_LE(left + geometry.width, screenWidth);
+    EXPECT_LE(top + geometry.height, workAreaHeight) << "the window reaches under the panel";
+    ASSERT_EQ(buttons.size(), 18u);
+    for (const FoundButton& button : buttons) {
+        const sf::Vector2i corner = Sfml::Position(button.area), size = Sfml::Size(button.area);
+        EXPECT_LE(top + corner.y + size.y, workAreaHeight) << button.label << " is under the panel";
+    }
+    ExpectClicksLandOnTheButtonsDrawn();
+
+    x.RequestClose(window);
+    EXPECT_EQ(orvinta->WaitForExit(10s), std::optional<int>(0));
+    orvinta.reset();
+}
+
+} // namespace
