@@ -47,3 +47,27 @@ TEST(ScaleChange, TheScaleIsWhatTheMonitorsWorkAreaHolds)
     EXPECT_DOUBLE_EQ(ScaleOnMonitor(144, monitor), 1.4);
     EXPECT_DOUBLE_EQ(ScaleOnMonitor(96, monitor), 1.0);
 }
+
+// A size forced on the window, by a tool or by tablet mode, whatever the
+// window asked for: 900 x 600 holds keys of 69 pixels, a picture of 598
+// pixels centred at (151, 1), every key square.
+TEST(ScaleChange, AForcedSizeIsFilledCentredAndNeverStretched)
+{
+    Calculator calculator;
+    ASSERT_TRUE(calculator.IsReady());
+    const auto window = reinterpret_cast<HWND>(CalculatorProbe::WindowId(calculator));
+    RECT frame{0, 0, 900, 600};
+    ASSERT_TRUE(AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)),
+                                   FALSE, static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE))));
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CalculatorProbe::FollowScale(calculator);
+
+    EXPECT_EQ(CalculatorProbe::WindowSize(calculator), sf::Vector2u(900, 600));
+    const Button& seven = CalculatorProbe::Keypad(calculator).front();
+    EXPECT_EQ(seven.Shape.getPosition(), sf::Vector2f(209, 174));
+    EXPECT_EQ(seven.Shape.getSize(), sf::Vector2f(69, 69));
+    const Button& equals = CalculatorProbe::Commands(calculator).back();
+    EXPECT_EQ(equals.Shape.getPosition(), sf::Vector2f(623, 381));
+    EXPECT_EQ(equals.Shape.getSize(), sf::Vector2f(69, 172));
+}
