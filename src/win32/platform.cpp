@@ -6,6 +6,7 @@
 #include "utf16.h"
 #include "window_subclasses.h"
 
+#include <SFML/Window/Window.hpp>
 #include <windows.h>
 
 #include <chrono>
