@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,16 +37,30 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The largest scale at which the design fits this side with keys a whole
+// number of pixels wide.
+double ScaleToFit(int side)
+{
+    return (side * 60 / 520) / 60.0;
+}
+
 // The scale the picture must be drawn at in a window of this size: the one
-// asked for where the window has the side it asked for, else the largest
-// that fits the shorter side with keys a whole number of pixels wide.
-double ExpectedScale(int width, int height, int askedSide)
+// asked for where the window has the side it asked for (the DPI's, or where
+// the screen could not hold that, the largest that fits the side), else the
+// largest that fits the shorter side.
+double ExpectedScale(int width, int height, int askedSide, double dpiScale)
 {
     const int shorter = std::min(width, height);
-    if (shorter == askedSide) {
-        return askedSide / 520.0;
+    if (shorter == askedSide && std::lround(520 * dpiScale) == askedSide) {
+        return dpiScale;
     }
-    return (shorter * 60 / 520) / 60.0;
+    return ScaleToFit(shorter);
+}
+
+double TestDpiScale()
+{
+    const char* dpi = std::getenv("ORVINTA_TEST_DPI");
+    return dpi != nullptr ? std::atof(dpi) / 96.0 : 1.0;
 }
 
 // The buttons' spoken names, by label, as the program's layout gives them.
@@ -143,7 +158,8 @@ protected:
         const X11Driver::Geometry geometry = SettledGeometry();
         const auto [askedWidth, askedHeight] = x.AskedSize(window);
         EXPECT_EQ(askedWidth, askedHeight) << "the window asks for a square";
-        const double scale = ExpectedScale(geometry.width, geometry.height, askedWidth);
+        const double scale =
+            ExpectedScale(geometry.width, geometry.height, askedWidth, TestDpiScale());
         SCOPED_TRACE("a " + std::to_string(geometry.width) + " x " +
                      std::to_string(geometry.height) + " window, the picture at scale " +
                      std::to_string(scale));
