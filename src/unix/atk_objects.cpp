@@ -151,10 +151,12 @@ void Extents(AtkComponent* component, gint* x, gint* y, gint* width, gint* heigh
              AtkCoordType coordinates)
 {
     const OrvintaNode& node = *Node(component);
-    const PixelRect window = node.tree->windowOnScreen();
-    const PixelRect pixels = ATK_OBJECT(component) == node.tree->frame
-                                 ? PixelRect{0, 0, window.width, window.height}
-                                 : node.place.InPixels(node.tree->scale);
+    const bool isFrame = ATK_OBJECT(component) == node.tree->frame;
+    // The server is asked only where the answer needs the window.
+    const PixelRect window = isFrame || coordinates == ATK_XY_SCREEN ? node.tree->windowOnScreen()
+                                                                     : PixelRect{0, 0, 0, 0};
+    const PixelRect pixels = isFrame ? PixelRect{0, 0, window.width, window.height}
+                                     : node.place.InPixels(node.tree->scale);
     *x = pixels.left;
     *y = pixels.top;
     *width = pixels.width;
