@@ -32,26 +32,27 @@ struct DeviceScale {
     int top = 0;
 
     // A length.
-    float Pixels(float layoutValue) const
-    {
-        return static_cast<float>(std::round(layoutValue * factor + kHalfWayNudge));
-    }
-    int Pixels(int layoutValue) const
-    {
-        return static_cast<int>(std::lround(layoutValue * factor + kHalfWayNudge));
-    }
+    float Pixels(float layoutValue) const { return static_cast<float>(Rounded(layoutValue)); }
+    int Pixels(int layoutValue) const { return static_cast<int>(Rounded(layoutValue)); }
     // A point's coordinates.
     float X(float layoutX) const { return static_cast<float>(left) + Pixels(layoutX); }
     float Y(float layoutY) const { return static_cast<float>(top) + Pixels(layoutY); }
     int X(int layoutX) const { return left + Pixels(layoutX); }
     int Y(int layoutY) const { return top + Pixels(layoutY); }
-    // Fonts come in whole pixel sizes, one at the least.
+    // Fonts come in whole pixel sizes, one at the least, rounded as lengths
+    // are: 30 at 49/60 is 25, as the keys' 24.5 pixels from an edge are.
     unsigned int TextSize(unsigned int layoutSize) const
     {
-        return static_cast<unsigned int>(std::max(1L, std::lround(layoutSize * factor)));
+        return static_cast<unsigned int>(std::max(1L, Rounded(layoutSize)));
     }
 
     bool operator==(const DeviceScale&) const = default;
+
+private:
+    long Rounded(double layoutValue) const
+    {
+        return std::lround(layoutValue * factor + kHalfWayNudge);
+    }
 };
 
 // How the layout is drawn in a window of this size, whatever size the window

@@ -274,3 +274,26 @@ TEST(HitTable, FollowsThePictureInAWindowOfAnotherSize)
     EXPECT_EQ(seven.width, 113);
     EXPECT_EQ(seven.height, 113);
 }
+
+// At every scale a window of another size is drawn at, each key is exactly
+// its whole number of pixels wide and tall wherever it sits, and the labels'
+// font size rounds as the lengths do, which the reference drawing relies on.
+TEST(WindowFit, KeysAreSquareAndTextRoundsAsLengthsAtEveryFittedScale)
+{
+    for (int keySide = 1; keySide <= 240; ++keySide) {
+        SCOPED_TRACE("keys of " + std::to_string(keySide) + " pixels");
+        const DeviceScale scale = FitToWindow(1.0, keySide * 520 / 60 + 1, 4000);
+        ASSERT_DOUBLE_EQ(scale.factor, keySide / 60.0);
+        for (std::span<const ButtonPlace> group : kButtonGroups) {
+            for (const ButtonPlace& place : group) {
+                const PixelRect drawn = place.area.InPixels(scale);
+                EXPECT_EQ(drawn.width, keySide) << place.label;
+                if (place.area.height == place.area.width) {
+                    EXPECT_EQ(drawn.height, keySide) << place.label;
+                }
+            }
+        }
+        EXPECT_EQ(scale.TextSize(kLabelTextSize), static_cast<unsigned int>(scale.Pixels(30)));
+        EXPECT_EQ(scale.TextSize(kDisplayTextSize), static_cast<unsigned int>(scale.Pixels(40)));
+    }
+}
