@@ -198,7 +198,7 @@ void FollowScaleChanges(sf::WindowHandle window, double openedAt)
 // window's does. The size hints say, as SFML's do, that the user cannot
 // resize the window. A window placed where its new size would not be on the
 // screen whole (SFML centres it on the screen for its first size, before the
-// window manager's frame is known) is moved into the work area, once.
+// window manager's frame is known) is moved into the work area as it is resized.
 void AskWindowSize(sf::Window& window, unsigned int side)
 {
     Display* display = ProgramConnection();
