@@ -11,6 +11,10 @@ constexpr int kKeySide = 60;
 // that small is a misreported one.
 constexpr double kSmallestScale = 0.25;
 
+constexpr double kNormalDpi = 96.0;
+// How far a published DPI may be from 96 and still be the normal DPI.
+constexpr double kNormalDpiTolerance = 0.05;
+
 // The largest scale at which the layout's square fits this side and a key's
 // side is a whole number of pixels, so that wherever rounding puts its
 // corners, every key is square.
@@ -21,10 +25,19 @@ double ScaleToFit(int side)
 
 } // namespace
 
+double DpiForWindowScale(double publishedDpi)
+{
+    if (!std::isfinite(publishedDpi) || publishedDpi <= 0.0 ||
+        std::abs(publishedDpi - kNormalDpi) <= kNormalDpi * kNormalDpiTolerance) {
+        return kNormalDpi;
+    }
+    return publishedDpi;
+}
+
 double ScaleForDpi(double dpi, int roomWidth, int roomHeight)
 {
     const bool dpiIsSet = std::isfinite(dpi) && dpi > 0.0;
-    const double asked = dpiIsSet ? std::clamp(dpi / 96.0, 1.0, 4.0) : 1.0;
+    const double asked = dpiIsSet ? std::clamp(dpi / kNormalDpi, 1.0, 4.0) : 1.0;
     if (roomWidth <= 0 || roomHeight <= 0) {
         return asked;
     }

@@ -15,6 +15,14 @@
 // counts as 96; a room that is not a positive size, as enough.
 double ScaleForDpi(double dpi, int roomWidth, int roomHeight);
 
+// The DPI that an X desktop's published one stands for in the window's
+// scale: 96 where none is published as a positive number, and where the one
+// published is within 5 % of 96. Xfce publishes the DPI it measures on the
+// screen (95 on many) beside its window scaling factor, and GTK 3 sizes its
+// windows by that factor alone: Xfce's 2x must give the 1040-pixel window
+// that GTK 3 programs have there, not 1029.
+double DpiForWindowScale(double publishedDpi);
+
 // Maps the layout's coordinates to the window's device pixels: scaled, and
 // moved to where the picture's top-left corner is in the window. Every edge
 // lands on a whole pixel, so rectangles and outlines stay sharp, and a

@@ -159,6 +159,31 @@ TEST(HitTable, FollowsTheDesktopScale)
     }
 }
 
+// A published DPI within 5 % of 96 is 96, as Xfce's measured 95 beside its
+// window scaling factor; none, or one that is no positive number, is 96.
+TEST(DesktopScale, ADpiNearNinetySixIsNinetySix)
+{
+    const struct {
+        double published;
+        double dpi;
+    } rows[] = {
+        {96, 96},
+        {95, 96},
+        {91.2, 96},
+        {100.8, 96},
+        {91, 91},
+        {101, 101},
+        {120, 120},
+        {192, 192},
+        {0, 96},
+        {-1, 96},
+        {std::numeric_limits<double>::quiet_NaN(), 96},
+    };
+    for (const auto& row : rows) {
+        EXPECT_DOUBLE_EQ(DpiForWindowScale(row.published), row.dpi) << row.published;
+    }
+}
+
 TEST(DesktopScale, IsTheDpiOver96WithinOneToFourAndTheRoomOnTheScreen)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -254,15 +254,19 @@ void X11Driver::SetResources(const std::string& resources)
 bool X11Driver::WaitForSelectionOwner(const std::string& selection,
                                       std::chrono::milliseconds timeout)
 {
-    const Atom atom = XInternAtom(myDisplay, selection.c_str(), False);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (XGetSelectionOwner(myDisplay, atom) == None) {
+    while (SelectionOwner(selection) == None) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+XWindow X11Driver::SelectionOwner(const std::string& selection)
+{
+    return XGetSelectionOwner(myDisplay, XInternAtom(myDisplay, selection.c_str(), False));
 }
 
 void X11Driver::Sync()

@@ -65,6 +65,8 @@ public:
     // Waits until a client owns the selection, e.g. "_XSETTINGS_S0", the
     // settings manager's; false on timeout.
     bool WaitForSelectionOwner(const std::string& selection, std::chrono::milliseconds timeout);
+    // The selection's owner now, 0 where nobody owns it.
+    XWindow SelectionOwner(const std::string& selection);
 
     // Waits until the server has handled every request sent so far.
     void Sync();

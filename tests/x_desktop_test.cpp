@@ -14,6 +14,9 @@
 
 #include <X11/keysym.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -157,7 +160,7 @@ TEST_F(XDesktop, TheLookFollowsTheGtkTheme)
 
 // Xft/DPI, 1024 times the DPI, changed from 96 to 144 and then to 192: the
 // window takes each new size, and everything in it is drawn and clicked at
-// the new scale. A DPI that is no positive number keeps the scale.
+// the new scale. -1, GTK's word for the default DPI, is 96.
 TEST_F(XDesktop, TheScaleFollowsXftDpi)
 {
     ASSERT_NO_FATAL_FAILURE(Publish("Xft/DPI 98304\n"));
@@ -172,8 +175,49 @@ TEST_F(XDesktop, TheScaleFollowsXftDpi)
     Publish("Xft/DPI 196608\n");
     EXPECT_TRUE(Shows(ReferenceWindow("+", "7", 2.0)));
     Publish("Xft/DPI -1\n");
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(Shows(ReferenceWindow("+", "7", 2.0)));
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "7")));
+}
+
+// A setting the manager stops publishing is back at its default, as it is
+// for GTK 3 programs: the DPI falls back to the resource database's, then
+// to 96, and the theme to the designed look.
+TEST_F(XDesktop, ASettingWithdrawnIsBackAtItsDefault)
+{
+    x.SetResources("Xft.dpi:\t120\n");
+    ASSERT_NO_FATAL_FAILURE(Publish("Net/ThemeName \"HighContrast\"\nXft/DPI 147456\n"));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "", 1.5, kHighContrastPalette)));
+    Publish("Net/ThemeName \"HighContrast\"\n");
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "", 1.25, kHighContrastPalette)));
+    x.SetResources("");
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "", 1.0, kHighContrastPalette)));
+    Publish("Gdk/WindowScalingFactor 2\n");
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "", 2.0)));
+    Publish("");
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "")));
+}
+
+// A manager killed and started again at once, as a desktop restarts it,
+// usually gets the window ID its predecessor had: it is still a new manager,
+// read and followed. The program is held still meanwhile, so that the end
+// of one and the start of the other reach it in the same pass, as they do
+// when the two come within a frame.
+TEST_F(XDesktop, AManagerStartedAgainAtOnceIsFollowed)
+{
+    ASSERT_NO_FATAL_FAILURE(Publish("Xft/DPI 98304\n"));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "")));
+    const XWindow first = x.SelectionOwner("_XSETTINGS_S0");
+    orvinta->Signal(SIGSTOP);
+    manager.reset();
+    ASSERT_NO_FATAL_FAILURE(Publish("Xft/DPI 196608\n"));
+    x.Sync();
+    orvinta->Signal(SIGCONT);
+    EXPECT_EQ(x.SelectionOwner("_XSETTINGS_S0"), first)
+        << "the new manager's window has another ID: the ID's reuse is not tested";
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "", 2.0)));
+    Publish("Xft/DPI 147456\n");
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "", 1.5)));
 }
 
 // With no settings manager, as under KDE Plasma or a bare window manager,
@@ -187,6 +231,25 @@ TEST_F(XDesktop, WithoutAManagerTheScaleFollowsTheResourceDatabase)
     ChildProcess xrdb({"xrdb", "-merge", resources});
     ASSERT_EQ(xrdb.WaitForExit(10s), std::optional<int>(0)) << xrdb.Stderr();
     EXPECT_TRUE(Shows(ReferenceWindow("+", "", 1.5)));
+}
+
+// Any X client may write the resource database, and Xlib's own reader
+// would follow its #include lines: a file there would set the DPI, a FIFO
+// would hold the window still for good, and a large binary for seconds.
+// None is opened: the window takes the database's own Xft.dpi and answers.
+TEST_F(XDesktop, TheResourceDatabaseIsReadAsTextAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "")));
+    const std::string fifo = ScratchFile("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string file = ScratchFile("dpi");
+    std::ofstream(file) << "Xft.dpi: 192\n";
+    x.SetResources("#include \"" + fifo + "\"\n#include \"" + file + "\"\n#include \"" +
+                   ORVINTA_BINARY + "\"\nXft.dpi:\t144\n");
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "", 1.5)));
+    TypeTwelvePlusThree();
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "15", 1.5)));
 }
 
 // A manager that ends leaves the program working, in the look and at the
@@ -232,6 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DesktopScale{"Xfce_WindowScaling2x", "Gdk/WindowScalingFactor 2\nXft/DPI 98304\n", 2.0},
         DesktopScale{"Xfce_WindowScaling2xWithoutADpi", "Gdk/WindowScalingFactor 2\n", 2.0},
+        // Custom DPI off: Xfce publishes the DPI it measures on the screen.
+        DesktopScale{"Xfce_WindowScaling2xAtTheMeasuredDpi",
+                     "Gdk/WindowScalingFactor 2\nXft/DPI 97280\n", 2.0},
         DesktopScale{"GnomeOrMate_200Percent",
                      "Gdk/WindowScalingFactor 2\nGdk/UnscaledDPI 98304\nXft/DPI 196608\n", 2.0},
         DesktopScale{"Gnome_200PercentWithLargeText",

@@ -2,6 +2,7 @@
 // another program, so every malformed or truncated property must read as no
 // settings, never as a crash or a read past its end (the sanitizer build
 // runs these too).
+#include "byte_mutator.h"
 #include "unix/startup_notification.h"
 #include "unix/xsettings.h"
 #include "xsettings_writer.h"
@@ -95,6 +96,31 @@ TEST(XSettings, MalformedPropertiesHoldNoSettings)
     // Every prefix of a good property, the whole one aside, is cut short.
     for (std::size_t size = 0; size < good.size(); ++size) {
         EXPECT_FALSE(ParseXSettings(good.data(), size).has_value()) << size << " bytes";
+    }
+}
+
+// Whatever a manager writes, what the parser makes of it is what it says:
+// the settings it reads, written out again, read back the same.
+TEST(XSettings, MangledPropertiesReadAsWhatTheySay)
+{
+    ByteMutator mutator(ThreeSettings(false));
+    for (int i = 0; i < 20000; ++i) {
+        const std::vector<unsigned char> bytes = mutator.Next();
+        const std::optional<XSettings> settings = ParseXSettings(bytes.data(), bytes.size());
+        if (!settings) {
+            continue;
+        }
+        PropertyWriter writer(false, static_cast<std::uint32_t>(settings->size()));
+        for (const auto& [name, value] : *settings) {
+            if (const auto* number = std::get_if<std::int32_t>(&value)) {
+                writer.Integer(name, *number);
+            } else if (const auto* text = std::get_if<std::string>(&value)) {
+                writer.String(name, *text);
+            } else {
+                writer.Colour(name, std::get<XSettingColour>(value));
+            }
+        }
+        ASSERT_EQ(Parse(writer.bytes), settings) << "input " << i;
     }
 }
 

@@ -52,11 +52,9 @@ bool EndOnRefusedGlx(Display* display, const XErrorEvent& error)
 // Set from the watch's start to its end.
 std::optional<XErrorTrap> gGlxWatch;
 
-// The window's scale, and the DPI in force: the last positive one the
-// desktop published, 96 until it publishes one.
+// The window's scale.
 struct FollowedScale {
     double factor = 1.0;
-    double dpi = 96.0;
     std::optional<double> change;
     XDesktopSettings::Id follower = 0;
 };
@@ -64,13 +62,12 @@ FollowedScale gScale;
 
 // The scale GTK 3 programs are drawn at: the window scaling factor, times
 // the DPI's own scale, within what the window's room on the screen can hold.
-// A DPI that is not a positive number keeps the one in force.
+// A setting the desktop no longer publishes is back at its default, as it is
+// for GTK 3 programs.
 double ScaleForDesktop(const XDesktopSettings& settings, const XWindowRoom& room)
 {
-    if (const double dpi = settings.Dpi(); std::isfinite(dpi) && dpi > 0.0) {
-        gScale.dpi = dpi;
-    }
-    return ScaleForDpi(settings.WindowScalingFactor() * gScale.dpi, room.Width(), room.Height());
+    return ScaleForDpi(settings.WindowScalingFactor() * DpiForWindowScale(settings.Dpi()),
+                       room.Width(), room.Height());
 }
 
 void NoteScale(double factor)

@@ -2,12 +2,10 @@
 
 #include "platform.h"
 #include "x_connection.h"
+#include "x_resources.h"
 
 #include <X11/Xatom.h>
-#include <X11/Xresource.h>
 
-#include <cctype>
-#include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -55,29 +53,6 @@ std::optional<std::string> Property(Display* display, Window window, Atom proper
         XFree(data);
     }
     return value;
-}
-
-// Xft.dpi in a resource database's text, as GTK and Qt read it; 0 where it
-// is not set or not a number.
-double DpiResource(const std::string& resources)
-{
-    XrmInitialize();
-    const XrmDatabase database = XrmGetStringDatabase(resources.c_str());
-    char* type = nullptr;
-    XrmValue value{};
-    double dpi = 0.0;
-    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
-        char* end = nullptr;
-        dpi = std::strtod(value.addr, &end);
-        while (end != value.addr && std::isspace(static_cast<unsigned char>(*end))) {
-            ++end;
-        }
-        if (end == value.addr || *end != '\0') {
-            dpi = 0.0;
-        }
-    }
-    XrmDestroyDatabase(database);
-    return dpi;
 }
 
 } // namespace
@@ -136,6 +111,12 @@ void XDesktopSettings::ReadWhatChanged()
 {
     // Anyone may send the root window a MANAGER message: only a new owner
     // of the selection is a new manager, which one request tells.
+    // A manager that ended is forgotten before its successor is looked
+    // for: a manager started at once often gets the window ID of the last.
+    if (std::exchange(myManagerEnded, false)) {
+        ForgetManager();
+        myOwnerMayHaveChanged = true;
+    }
     if (std::exchange(myOwnerMayHaveChanged, false) &&
         XGetSelectionOwner(myDisplay, mySelection) != myManager) {
         FindManager();
@@ -192,10 +173,7 @@ void XDesktopSettings::FindManager()
     XGrabServer(myDisplay);
     const Window owner = XGetSelectionOwner(myDisplay, mySelection);
     if (owner != myManager) {
-        for (const Id id : myManagerSubscriptions) {
-            myEvents.Unsubscribe(id);
-        }
-        myManagerSubscriptions.clear();
+        ForgetManager();
         myManager = owner;
     }
     if (myManager != None && myManagerSubscriptions.empty()) {
@@ -206,10 +184,19 @@ void XDesktopSettings::FindManager()
             // The settings last published stay in force until another
             // manager publishes its own.
             myEvents.Subscribe({myManager, DestroyNotify},
-                               [this](const XEvent&) { myOwnerMayHaveChanged = true; }),
+                               [this](const XEvent&) { myManagerEnded = true; }),
         };
     }
     XUngrabServer(myDisplay);
+}
+
+void XDesktopSettings::ForgetManager()
+{
+    for (const Id id : myManagerSubscriptions) {
+        myEvents.Unsubscribe(id);
+    }
+    myManagerSubscriptions.clear();
+    myManager = None;
 }
 
 bool XDesktopSettings::ReadSettings()
@@ -241,7 +228,7 @@ bool XDesktopSettings::ReadSettings()
 bool XDesktopSettings::ReadResources()
 {
     const std::optional<std::string> resources = Property(myDisplay, myRoot, myResourceProperty);
-    const double dpi = resources ? DpiResource(*resources) : 0.0;
+    const double dpi = resources ? XftDpiInResources(*resources) : 0.0;
     return std::exchange(myResourceDpi, dpi) != dpi;
 }
 

@@ -48,6 +48,8 @@ private:
     void ReadWhatChanged();
     // Takes the selection's owner as the manager when it has changed.
     void FindManager();
+    // Stops watching the manager's window, which may be gone.
+    void ForgetManager();
     bool ReadSettings();
     bool ReadResources();
 
@@ -68,6 +70,7 @@ private:
     bool mySettingsChanged = false;
     bool myResourcesChanged = false;
     bool myOwnerMayHaveChanged = false;
+    bool myManagerEnded = false;
     std::vector<Id> myManagerSubscriptions;
     std::vector<Id> myRootSubscriptions;
     std::vector<std::pair<Id, std::function<void()>>> myFollowers;
