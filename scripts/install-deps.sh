@@ -23,6 +23,7 @@ for option in "$@"; do
       dbus at-spi2-core python3-pyatspi xdotool orca speech-dispatcher-espeak-ng dbus-x11
       xdg-desktop-portal xdg-desktop-portal-gtk dconf-service dconf-gsettings-backend
       gsettings-desktop-schemas libglib2.0-bin xsettingsd python3-xlib i3-wm openbox
+      ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons
       clang-format shellcheck
       dpkg-dev file desktop-file-utils appstream lintian devscripts man-db
     )

@@ -6,6 +6,7 @@
 int main()
 {
     MarkStartupStep("main");
+    PrepareWindowingSystem();
     if (const std::optional<std::string> problem = DisplayProblem()) {
         ReportStartupProblem(*problem);
         return EXIT_FAILURE;

@@ -6,11 +6,13 @@
 // its names.
 #include <gtest/gtest.h>
 
+#include "platform.h"
 #include "unix/x_connection.h"
 #include "unix/x_events.h"
 
 #include <X11/Xatom.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -80,6 +82,30 @@ TEST_F(XConnection, TrapsNestAndPutBackTheHandlerBeforeThem)
     }
     EXPECT_EQ(gErrorsPastTheTraps, 1);
     EXPECT_EQ(XSetErrorHandler(CountError), &CountError);
+}
+
+// Once the program is prepared, an error no trap takes, on its connection or
+// on another one as SFML's, is no reason to end (Xlib's own handler would
+// end this test here), before and after traps have come and gone; and SFML
+// is given no input method server.
+TEST_F(XConnection, PreparedAnErrorPastTheTrapsEndsNothing)
+{
+    PrepareWindowingSystem();
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    FailARequest(other);
+    XSync(other, False);
+    XCloseDisplay(other);
+    {
+        const XErrorTrap trap(display);
+        FailARequest(display);
+        XSync(display, False);
+        EXPECT_TRUE(trap.Caught());
+    }
+    FailARequest(display);
+    XSync(display, False);
+    EXPECT_EQ(gErrorsPastTheTraps, 0);
+    EXPECT_STREQ(std::getenv("XMODIFIERS"), "@im=none");
 }
 
 TEST_F(XConnection, TheRouterAddsToWhatTheConnectionHearsAndHandsOutOnlyWhatWasAskedFor)

@@ -49,6 +49,18 @@ bool EndOnRefusedGlx(Display* display, const XErrorEvent& error)
     std::_Exit(EXIT_FAILURE);
 }
 
+// Xlib's own handler ends the program on any error. Past the traps, an
+// error is one the program could not foresee: a request that SFML or Xlib
+// made about a window that its owner destroyed meanwhile. The server has
+// done nothing, and the program goes on.
+int LogUnforeseenError(Display*, XErrorEvent* error)
+{
+    LogDebug("X error " + std::to_string(error->error_code) + " in request " +
+             std::to_string(error->request_code) + "." + std::to_string(error->minor_code) +
+             " about resource " + std::to_string(error->resourceid) + ", ignored");
+    return 0;
+}
+
 // Set from the watch's start to its end.
 std::optional<XErrorTrap> gGlxWatch;
 
@@ -82,6 +94,16 @@ void NoteScale(double factor)
 std::string gStartupId;
 
 } // namespace
+
+void PrepareWindowingSystem()
+{
+    XSetErrorHandler(LogUnforeseenError);
+    // SFML 2.6 and later open the input method that XMODIFIERS names, and
+    // keep writing to its server's window after the server has gone (it
+    // ends or restarts whenever IBus or Fcitx is updated or reconfigured).
+    // Xlib's built-in method gives key presses and their text all the same.
+    setenv("XMODIFIERS", "@im=none", 1);
+}
 
 std::optional<std::string> DisplayProblem()
 {

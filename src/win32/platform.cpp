@@ -66,6 +66,8 @@ LRESULT CALLBACK FollowDpi(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 } // namespace
 
+void PrepareWindowingSystem() {}
+
 std::optional<std::string> DisplayProblem()
 {
     // A Windows desktop session always has a display to open a window on.
