@@ -3,6 +3,7 @@
 #include <SFML/Config.hpp>
 #include <SFML/Window/Event.hpp>
 
+#include <cstdint>
 #include <utility>
 
 namespace Sfml {
@@ -17,16 +18,26 @@ Key DigitKey(int digit)
     return static_cast<Key>(static_cast<int>(Key::Num0) + digit);
 }
 
-#if SFML_VERSION_MAJOR < 3
-
-// The 2.x reader's text events need telling apart from keypad digits.
 bool IsKeypadDigit(Key key)
 {
     return static_cast<int>(Key::Numpad0) <= static_cast<int>(key) &&
            static_cast<int>(key) <= static_cast<int>(Key::Numpad9);
 }
 
-#endif
+// The key whose job a press's text stands for, where the key table ignores
+// the key SFML named for the press: SFML names a key by a symbol it types,
+// so on AZERTY Shift with the key of 4 types 4 though the key is named
+// Apostrophe, and Shift with the key named Semicolon types the point.
+std::optional<Key> KeyForText(std::uint32_t text)
+{
+    if (text >= '0' && text <= '9') {
+        return DigitKey(static_cast<int>(text - '0'));
+    }
+    if (text == '.' || text == ',') {
+        return Key::Period;
+    }
+    return std::nullopt;
+}
 
 #if SFML_VERSION_MAJOR >= 3 || SFML_VERSION_MINOR >= 6
 
@@ -55,6 +66,12 @@ EventReader::EventReader(sf::Window& window, KeyFilter isListenedTo)
     : myWindow(window),
       myIsListenedTo(isListenedTo)
 {
+}
+
+// Keypad digits type digits with NumLock on, yet must do nothing.
+bool EventReader::TextMayStandForPress(Key key) const
+{
+    return !myIsListenedTo(key) && !IsKeypadDigit(key);
 }
 
 bool NumberRowKnownByPosition()
@@ -138,6 +155,8 @@ std::optional<InputEvent> EventReader::Poll()
     if (!event) {
         return std::nullopt;
     }
+    // A press's text event comes right after it, or not at all.
+    const bool lastPressIgnored = std::exchange(myLastPressIgnored, false);
     InputEvent input;
     if (event->is<sf::Event::Closed>()) {
         input.kind = InputEvent::Kind::Closed;
@@ -148,6 +167,12 @@ std::optional<InputEvent> EventReader::Poll()
     } else if (const auto* key = event->getIf<sf::Event::KeyPressed>()) {
         input.kind = InputEvent::Kind::KeyPressed;
         input.key = ByPosition(key->code, key->scancode);
+        myLastPressIgnored = TextMayStandForPress(input.key);
+    } else if (const auto* text = event->getIf<sf::Event::TextEntered>()) {
+        if (const std::optional<Key> typed = KeyForText(text->unicode); typed && lastPressIgnored) {
+            input.kind = InputEvent::Kind::KeyPressed;
+            input.key = *typed;
+        }
     } else if (const auto* click = event->getIf<sf::Event::MouseButtonPressed>()) {
         input.kind = InputEvent::Kind::MouseButtonPressed;
         input.x = click->position.x;
@@ -269,16 +294,13 @@ std::optional<InputEvent> EventReader::Poll()
     case sf::Event::KeyPressed:
         input.kind = InputEvent::Kind::KeyPressed;
         input.key = PressedKey(event.key);
-        // Keypad digits type digits with NumLock on, yet must do nothing.
-        myLastPressIgnored =
-            !kKeyEventsCarryScancodes && !myIsListenedTo(input.key) && !IsKeypadDigit(input.key);
+        myLastPressIgnored = TextMayStandForPress(input.key);
         break;
     case sf::Event::TextEntered:
-        // On AZERTY, Shift with the key of 4 types 4 though SFML names the
-        // key Apostrophe: the digit it typed stands for the key.
-        if (lastPressIgnored && event.text.unicode >= '0' && event.text.unicode <= '9') {
+        if (const std::optional<Key> typed = KeyForText(event.text.unicode);
+            typed && lastPressIgnored) {
             input.kind = InputEvent::Kind::KeyPressed;
-            input.key = DigitKey(static_cast<int>(event.text.unicode - '0'));
+            input.key = *typed;
         }
         break;
     case sf::Event::MouseButtonPressed:

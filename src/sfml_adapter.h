@@ -71,7 +71,10 @@ struct InputEvent {
 // Reads a window's events in arrival order. A key of the main keyboard's
 // number row is reported as that row's digit key on every keyboard layout:
 // SFML names a key by a symbol it types, so on French and Belgian AZERTY the
-// keys of 4 and 6 would come as Apostrophe and Hyphen and type nothing.
+// keys of 4 and 6 would come as Apostrophe and Hyphen and type nothing. A
+// key the key table ignores that types a digit, '.' or ',' is reported as
+// the key of that digit or of the point (AZERTY's '.' is Shift with the key
+// SFML names Semicolon); the keypad's digits are not.
 class EventReader {
 public:
     // Whether the key table gives a key a job of its own.
@@ -83,12 +86,13 @@ public:
     std::optional<InputEvent> Poll();
 
 private:
+    bool TextMayStandForPress(sf::Keyboard::Key key) const;
+
     sf::Window& myWindow;
     KeyFilter myIsListenedTo;
-    // Where key events carry no scancode, the digit a press types arrives in
-    // a text event of its own right after it; this says whether the last
-    // press was of a key the key table ignores, which that digit may stand in
-    // for (once).
+    // What a press types arrives in a text event of its own right after it;
+    // this says whether the last press was of a key the key table ignores,
+    // which that text may stand in for (once).
     bool myLastPressIgnored = false;
 };
 

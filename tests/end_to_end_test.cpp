@@ -428,6 +428,9 @@ struct Layout {
     // What the number row types without Shift where key events carry no
     // position: the AZERTY keys of 4 (and on fr, 6) then type ' (and -).
     const char* numberRowByName;
+    // Another stroke that types '.' or ',', where the layout has one that
+    // SFML names for another symbol (AZERTY's '.' is Shift with ';').
+    Stroke otherPoint{};
 };
 
 void PrintTo(const Layout& layout, std::ostream* out)
@@ -437,8 +440,8 @@ void PrintTo(const Layout& layout, std::ostream* out)
 
 const Layout kLayouts[] = {
     {"us", 20, XK_minus, 60, 21, "1234567890"},
-    {"fr", 15, XK_minus, 58, 21, "12357890"},
-    {"be", 15, XK_section, 58, 61, "123567890"},
+    {"fr", 15, XK_minus, 58, 21, "12357890", {59, true}},
+    {"be", 15, XK_section, 58, 61, "123567890", {59, true}},
     {"de", 20, XK_ssharp, 59, 0, "1234567890"},
     {"ch", 20, XK_apostrophe, 59, 0, "1234567890"},
     {"ru", 24, XK_Cyrillic_shorti, 61, 21, "1234567890"},
@@ -471,7 +474,7 @@ std::vector<LayoutRow> LayoutRows(const Layout& layout)
     const std::string plainDigits =
         ProgramKnowsKeysByPosition() ? "1234567890" : layout.numberRowByName;
     const unsigned int equals = layout.equalKey != 0 ? layout.equalKey : kReturn;
-    return {
+    std::vector<LayoutRow> rows{
         {plainRow, Spaced(plainDigits), {"+", plainDigits}},
         {shiftedRow, "1 2 3 4 5 6 7 8 9 0", {"+", "1234567890"}},
         // With NumLock on, the keypad's digit keys type digits in other
@@ -488,6 +491,13 @@ std::vector<LayoutRow> LayoutRows(const Layout& layout)
         {{shifted(5), {kHome}}, "5 +/-", {"-", "5"}},
         {{shifted(5), {kEnd}}, "5 +/-", {"-", "5"}},
     };
+    if (layout.otherPoint.keycode != 0) {
+        rows.push_back(
+            {{shifted(1), layout.otherPoint, shifted(5), {kKeypadMultiply}, shifted(2), {equals}},
+             "1 . 5 x 2 =",
+             {"+", "3"}});
+    }
+    return rows;
 }
 
 class KeyboardLayouts : public RunningOrvinta, public ::testing::WithParamInterface<Layout> {
