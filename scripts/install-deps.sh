@@ -24,9 +24,17 @@ for option in "$@"; do
       xdg-desktop-portal xdg-desktop-portal-gtk dconf-service dconf-gsettings-backend
       gsettings-desktop-schemas libglib2.0-bin xsettingsd python3-xlib i3-wm openbox
       ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons
+      kde-config-gtk-style xdg-desktop-portal-kde
       clang-format shellcheck
       dpkg-dev file desktop-file-utils appstream lintian devscripts man-db
     )
+    # KDE's settings daemon and its configuration tool: Plasma 5's on
+    # Debian 12, Plasma 6's after it.
+    if [[ $(. /etc/os-release && echo "${VERSION_ID:-}") == 12 ]]; then
+      packages+=(kded5 libkf5config-bin)
+    else
+      packages+=(kded6 libkf6config-bin)
+    fi
     ;;
   --chroots)
     # pgrep ends what an interrupted run started.

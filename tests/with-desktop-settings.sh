@@ -7,18 +7,26 @@
 # GNOME's settings on. Run it inside with-xvfb.sh: the portal's backend needs
 # a display. Nothing is started on demand: the bus activates no service, and
 # every process that joined the bus is ended by its PID when the command ends.
-#   with-desktop-settings.sh [--no-portal] COMMAND [ARG...]
+# With --kde the session is KDE Plasma's instead (XDG_CURRENT_DESKTOP=KDE),
+# its portal backend KDE's.
+#   with-desktop-settings.sh [--no-portal | --kde] COMMAND [ARG...]
 # The command can switch high contrast with
 #   gsettings set org.gnome.desktop.a11y.interface high-contrast true
 set -euo pipefail
 
-portal=1
-if [[ ${1:-} == --no-portal ]]; then
-  portal=0
+portal=gtk
+case ${1:-} in
+--no-portal)
+  portal=
   shift
-fi
+  ;;
+--kde)
+  portal=kde
+  shift
+  ;;
+esac
 if [[ $# -eq 0 ]]; then
-  echo "usage: with-desktop-settings.sh [--no-portal] COMMAND [ARG...]" >&2
+  echo "usage: with-desktop-settings.sh [--no-portal | --kde] COMMAND [ARG...]" >&2
   exit 2
 fi
 
@@ -27,11 +35,12 @@ export HOME=$workdir/home
 export XDG_CONFIG_HOME=$workdir/config XDG_CACHE_HOME=$workdir/cache
 export XDG_DATA_HOME=$workdir/data XDG_RUNTIME_DIR=$workdir/runtime
 export XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=dconf
+[[ $portal != kde ]] || export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true
 export XDG_DESKTOP_PORTAL_DIR=$workdir/portals
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_DESKTOP_PORTAL_DIR" \
   "$workdir/services"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-cp /usr/share/xdg-desktop-portal/portals/gtk.portal "$XDG_DESKTOP_PORTAL_DIR/"
+[[ -z $portal ]] || cp "/usr/share/xdg-desktop-portal/portals/$portal.portal" "$XDG_DESKTOP_PORTAL_DIR/"
 
 # A session bus whose only service folder is empty: what the test does not
 # start itself does not run.
@@ -101,8 +110,11 @@ start() {
   exit 1
 }
 start ca.desrt.dconf /usr/libexec/dconf-service
-if [[ $portal -eq 1 ]]; then
-  start org.freedesktop.impl.portal.desktop.gtk /usr/libexec/xdg-desktop-portal-gtk
+if [[ -n $portal ]]; then
+  # Where the backend is installed differs between releases: its D-Bus
+  # service file says.
+  backend=org.freedesktop.impl.portal.desktop.$portal
+  start "$backend" "$(sed -n 's/^Exec=//p' "/usr/share/dbus-1/services/$backend.service")"
   start org.freedesktop.portal.Desktop /usr/libexec/xdg-desktop-portal
 fi
 

@@ -269,6 +269,30 @@ XWindow X11Driver::SelectionOwner(const std::string& selection)
     return XGetSelectionOwner(myDisplay, XInternAtom(myDisplay, selection.c_str(), False));
 }
 
+std::optional<XSettings> X11Driver::PublishedSettings()
+{
+    const XWindow manager = SelectionOwner("_XSETTINGS_S0");
+    if (manager == None) {
+        return std::nullopt;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(myDisplay, "_XSETTINGS_SETTINGS", False);
+    if (XGetWindowProperty(myDisplay, manager, property, 0, 1 << 20, False, AnyPropertyType, &type,
+                           &format, &count, &remaining, &data) != Success ||
+        data == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<XSettings> settings;
+    if (format == 8) {
+        settings = ParseXSettings(data, count);
+    }
+    XFree(data);
+    return settings;
+}
+
 void X11Driver::Sync()
 {
     XSync(myDisplay, False);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "unix/xsettings.h"
+
 #include <SFML/Graphics/Image.hpp>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -67,6 +70,9 @@ public:
     bool WaitForSelectionOwner(const std::string& selection, std::chrono::milliseconds timeout);
     // The selection's owner now, 0 where nobody owns it.
     XWindow SelectionOwner(const std::string& selection);
+    // The settings the XSETTINGS manager publishes now; nothing where no
+    // manager runs or its property cannot be read.
+    std::optional<XSettings> PublishedSettings();
 
     // Waits until the server has handled every request sent so far.
     void Sync();
