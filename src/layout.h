@@ -57,6 +57,9 @@ struct ButtonPlace {
     const char* label;
     int code;
     PanelPlace area;
+    // The name UI Automation clients find the button by, which scripts
+    // rely on: fixed, whatever the button is called in any language.
+    const char* automationId;
     // What a screen reader says for the button, in English, where its label
     // alone would be read as punctuation or not at all.
     const char* spokenName = nullptr;
@@ -82,31 +85,39 @@ constexpr PanelPlace kDisplayPlace{50, 50, 420, 50};
 
 // A 3 x 4 grid of 60 x 60 keys, 30 pixels apart.
 constexpr std::array<ButtonPlace, 12> kKeypadPlaces{{
-    {"7", 7, {50, 150, 60, 60}},
-    {"8", 8, {140, 150, 60, 60}},
-    {"9", 9, {230, 150, 60, 60}},
-    {"4", 4, {50, 240, 60, 60}},
-    {"5", 5, {140, 240, 60, 60}},
-    {"6", 6, {230, 240, 60, 60}},
-    {"1", 1, {50, 330, 60, 60}},
-    {"2", 2, {140, 330, 60, 60}},
-    {"3", 3, {230, 330, 60, 60}},
-    {"+/-", ButtonCode::ToggleSign, {50, 420, 60, 60}, Translatable("Change sign")},
-    {"0", 0, {140, 420, 60, 60}},
-    {".", ButtonCode::Point, {230, 420, 60, 60}, Translatable("Decimal point")},
+    {"7", 7, {50, 150, 60, 60}, "button7"},
+    {"8", 8, {140, 150, 60, 60}, "button8"},
+    {"9", 9, {230, 150, 60, 60}, "button9"},
+    {"4", 4, {50, 240, 60, 60}, "button4"},
+    {"5", 5, {140, 240, 60, 60}, "button5"},
+    {"6", 6, {230, 240, 60, 60}, "button6"},
+    {"1", 1, {50, 330, 60, 60}, "button1"},
+    {"2", 2, {140, 330, 60, 60}, "button2"},
+    {"3", 3, {230, 330, 60, 60}, "button3"},
+    {"+/-",
+     ButtonCode::ToggleSign,
+     {50, 420, 60, 60},
+     "buttonChangesign",
+     Translatable("Change sign")},
+    {"0", 0, {140, 420, 60, 60}, "button0"},
+    {".",
+     ButtonCode::Point,
+     {230, 420, 60, 60},
+     "buttonDecimalpoint",
+     Translatable("Decimal point")},
 }};
 
 constexpr std::array<ButtonPlace, 4> kOperatorPlaces{{
-    {"+", ButtonCode::Add, {320, 150, 60, 60}, Translatable("Plus")},
-    {"-", ButtonCode::Subtract, {320, 240, 60, 60}, Translatable("Minus")},
-    {"x", ButtonCode::Multiply, {320, 330, 60, 60}, Translatable("Multiply")},
-    {"/", ButtonCode::Divide, {320, 420, 60, 60}, Translatable("Divide")},
+    {"+", ButtonCode::Add, {320, 150, 60, 60}, "buttonPlus", Translatable("Plus")},
+    {"-", ButtonCode::Subtract, {320, 240, 60, 60}, "buttonMinus", Translatable("Minus")},
+    {"x", ButtonCode::Multiply, {320, 330, 60, 60}, "buttonMultiply", Translatable("Multiply")},
+    {"/", ButtonCode::Divide, {320, 420, 60, 60}, "buttonDivide", Translatable("Divide")},
 }};
 
 // Two tall keys, each spanning two rows.
 constexpr std::array<ButtonPlace, 2> kCommandPlaces{{
-    {"C", ButtonCode::Clear, {410, 150, 60, 150}, Translatable("Clear")},
-    {"=", ButtonCode::Equals, {410, 330, 60, 150}, Translatable("Equals")},
+    {"C", ButtonCode::Clear, {410, 150, 60, 150}, "buttonClear", Translatable("Clear")},
+    {"=", ButtonCode::Equals, {410, 330, 60, 150}, "buttonEquals", Translatable("Equals")},
 }};
 
 constexpr std::array<std::span<const ButtonPlace>, 3> kButtonGroups{kKeypadPlaces, kOperatorPlaces,

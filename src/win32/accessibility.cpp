@@ -382,18 +382,6 @@ LRESULT CALLBACK AnswerUiAutomation(HWND window, UINT message, WPARAM wParam, LP
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
-// "button7", "buttonChangeSign": the spoken name without its spaces.
-std::wstring AutomationId(const ButtonPlace& place)
-{
-    std::wstring id = L"button";
-    for (const char* c = place.SpokenName(); *c != '\0'; ++c) {
-        if (*c != ' ') {
-            id += static_cast<wchar_t>(*c);
-        }
-    }
-    return id;
-}
-
 } // namespace
 
 struct AccessibleWindow::State {
@@ -413,8 +401,8 @@ AccessibleWindow::AccessibleWindow(sf::WindowHandle window, const DeviceScale& s
             button == nullptr
                 ? new Element(&tree, Element::Kind::Display, index, L"", L"display", place, -1)
                 : new Element(&tree, Element::Kind::Button, index,
-                              Utf16(button->SpokenNameTranslated()), AutomationId(*button), place,
-                              button->code));
+                              Utf16(button->SpokenNameTranslated()), Utf16(button->automationId),
+                              place, button->code));
     });
     SetWindowSubclass(window, AnswerUiAutomation, kAnswerUiAutomationSubclass,
                       reinterpret_cast<DWORD_PTR>(&tree));
