@@ -19,6 +19,7 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -113,17 +114,22 @@ protected:
         x.Focus(window);
     }
 
+    // The window shows the number; where the window has gone, why.
     ::testing::AssertionResult Shows(const std::string& number)
     {
-        if (WaitForWindowImage(x, window, ReferenceWindow("+", number), 5s)) {
-            return ::testing::AssertionSuccess();
+        try {
+            if (WaitForWindowImage(x, window, ReferenceWindow("+", number), 5s)) {
+                return ::testing::AssertionSuccess();
+            }
+        } catch (const std::exception& error) {
+            return ::testing::AssertionFailure() << error.what() << "; " << StillRuns(2s);
         }
         return ::testing::AssertionFailure() << "the window does not show " << number;
     }
 
-    ::testing::AssertionResult StillRuns()
+    ::testing::AssertionResult StillRuns(std::chrono::milliseconds wait = 0ms)
     {
-        if (const std::optional<int> status = orvinta->WaitForExit(0ms)) {
+        if (const std::optional<int> status = orvinta->WaitForExit(wait)) {
             return ::testing::AssertionFailure()
                    << "the program ended with status " << *status << ": " << orvinta->Stderr();
         }
