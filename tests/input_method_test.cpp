@@ -70,13 +70,16 @@ constexpr const char* kFcitxDirect = "[Behavior]\nActiveByDefault=False\n";
 
 const InputMethod kInputMethods[] = {
     {"IBus_Direct", "@im=ibus", "@server=ibus", kIbus, {}, nullptr, nullptr},
-    // `ibus engine NAME` can end with status 1 having switched: the switch
-    // is checked by asking for the engine in force.
+    // `ibus engine NAME` can end with status 1 having switched, and does not
+    // switch until the daemon has found its engines: the switch is checked by
+    // asking for the engine in force, and tried again until it is.
     {"IBus_Pinyin",
      "@im=ibus",
      "@server=ibus",
      kIbus,
-     {"sh", "-c", "ibus engine libpinyin; test \"$(ibus engine)\" = libpinyin"},
+     {"sh", "-c",
+      "for try in $(seq 100); do ibus engine libpinyin; "
+      "[ \"$(ibus engine)\" = libpinyin ] && exit 0; sleep 0.1; done; exit 1"},
      nullptr,
      nullptr},
     {"Fcitx5_Direct", "@im=fcitx", "@server=fcitx", kFcitx, {}, kFcitxProfile, kFcitxDirect},
