@@ -4,7 +4,10 @@
 // the root window one MANAGER message after another; and the program's idle
 // CPU before and after the floods. The floods change the theme and the DPI
 // between values of one look and one scale, so that each digit can be looked
-// for while they go on.
+// for while they go on. Then the memory the program keeps after bursts of a
+// million messages, once delivered as they come and once while the sender
+// holds the server, against what it kept before them, having drawn every
+// size and look.
 //   orvinta_flood PROGRAM
 #include "process.h"
 #include "reference_display.h"
@@ -21,6 +24,7 @@
 #include <functional>
 #include <iomanip>
 #include <iostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -39,6 +43,8 @@ constexpr int kBatch = 250;
 constexpr auto kGiveUp = 10s;
 constexpr auto kIdleWarmUp = 3s;
 constexpr auto kIdleSpan = 6s;
+// The messages in each burst whose memory is measured.
+constexpr int kBurst = 1000000;
 
 // The CPU seconds the process has used, user and system.
 double CpuSeconds(pid_t pid)
@@ -56,6 +62,77 @@ double CpuSeconds(pid_t pid)
         }
     }
     return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The process's resident memory in KiB.
+long ResidentKib(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+// Waits until the process uses no more CPU than it does idle, drawing its
+// frames: it has taken everything sent to it. A minute at the most.
+void WaitUntilIdle(pid_t pid, double idleCpu)
+{
+    for (int halves = 0; halves < 120; ++halves) {
+        const double before = CpuSeconds(pid);
+        std::this_thread::sleep_for(500ms);
+        if ((CpuSeconds(pid) - before) / 0.5 <= 2 * idleCpu + 0.02) {
+            return;
+        }
+    }
+}
+
+// Has the program draw each scale a desktop asks for (96 to 192 DPI) in
+// both looks, so that what it keeps from drawing them is in the figure
+// before the bursts.
+void DrawEverySizeAndLook(X11Driver& x, XWindow window, TestSettingsManager& manager,
+                          std::uint32_t& serial)
+{
+    for (const char* theme : {"HighContrast", "Adwaita"}) {
+        for (const int dpi : {120, 144, 168, 192, 96}) {
+            manager.Publish(ThemeAndDpi(theme, dpi * 1024, serial++));
+            manager.Sync();
+            const int side = 520 * dpi / 96;
+            for (int looks = 0; looks < 100 && x.WindowGeometry(window).width != side; ++looks) {
+                std::this_thread::sleep_for(50ms);
+            }
+            std::this_thread::sleep_for(300ms);
+        }
+    }
+}
+
+// The most events the program's debug lines say Xlib held in its queue at
+// once; 0 where they say none.
+long LargestQueue(const std::string& debugLines)
+{
+    const std::regex said("X events: a burst is over, at most ([0-9]+) in the queue at once");
+    long largest = 0;
+    for (auto line = std::sregex_iterator(debugLines.begin(), debugLines.end(), said);
+         line != std::sregex_iterator(); ++line) {
+        largest = std::max(largest, std::stol((*line)[1].str()));
+    }
+    return largest;
+}
+
+// Xlib makes an entry of a pointer, the event and a serial number for each
+// event in its queue, 208 bytes, 224 with malloc's own, and keeps it for
+// reuse until the connection closes: what the largest queue left is Xlib's,
+// the rest the program's own.
+void ReportMemory(const std::string& when, long kib, long firstKib, long largestQueue)
+{
+    const auto mib = [](double kib) { return kib / 1024.0; };
+    const double xlibKib = static_cast<double>(largestQueue) * 224.0 / 1024.0;
+    const double above = static_cast<double>(kib - firstKib);
+    std::cout << std::fixed << std::setprecision(1) << "| " << when << " | "
+              << mib(static_cast<double>(kib)) << " | " << mib(above) << " | " << mib(xlibKib)
+              << " (" << largestQueue << " events at once) | " << mib(above - xlibKib) << " |\n";
 }
 
 // CPU seconds per second over the idle span.
@@ -124,7 +201,8 @@ int main(int argc, char** argv)
     TestSettingsManager manager;
     manager.Publish(ThemeAndDpi("Adwaita", 98304, 1));
     manager.Sync();
-    ChildProcess program({argv[1]});
+    // Its debug lines say how many events Xlib held in its queue at once.
+    ChildProcess program({argv[1]}, {"G_MESSAGES_DEBUG=Orvinta"});
     const XWindow window = x.WaitForWindow("Orvinta", 60s);
     if (window == 0) {
         std::cerr << "orvinta_flood: no window titled Orvinta appeared\n";
@@ -133,6 +211,7 @@ int main(int argc, char** argv)
     x.Focus(window);
     std::this_thread::sleep_for(kIdleWarmUp);
     const double idleBefore = IdleCpu(program.Pid());
+    const long memoryAtStart = ResidentKib(program.Pid());
 
     std::string entry;
     long published = 0;
@@ -158,12 +237,34 @@ int main(int argc, char** argv)
     std::this_thread::sleep_for(kIdleWarmUp);
     const double idleAfter = IdleCpu(program.Pid());
 
+    std::uint32_t serial = static_cast<std::uint32_t>(published + 3);
+    DrawEverySizeAndLook(x, window, manager, serial);
+    WaitUntilIdle(program.Pid(), idleAfter);
+    const long memoryBefore = ResidentKib(program.Pid());
+    for (int i = 0; i < kBurst; i += kBatch * 100) {
+        stray.Send(kBatch * 100);
+    }
+    WaitUntilIdle(program.Pid(), idleAfter);
+    const long memoryAfterBurst = ResidentKib(program.Pid());
+    const long largestQueueAfterBurst = LargestQueue(program.Stderr());
+    stray.SendWhileGrabbed(kBurst);
+    WaitUntilIdle(program.Pid(), idleAfter);
+    const long memoryAfterGrabbedBurst = ResidentKib(program.Pid());
+
     std::cout << "| flood | sent | key to digit, median (ms) | maximum (ms) |\n"
               << "|---|---|---|---|\n";
     Report("settings republished", settingsDelays, published);
     Report("MANAGER messages from a client that is not the manager", messageDelays, sent);
     std::cout << std::setprecision(4) << "\nidle CPU before the floods " << idleBefore
               << " s/s, after " << idleAfter << " s/s\n";
+    std::cout << "\n| resident memory | MiB | above the first | of it Xlib's queue | "
+                 "the program's own |\n|---|---|---|---|---|\n";
+    ReportMemory("at start, one size drawn", memoryAtStart, memoryBefore, 0);
+    ReportMemory("every size and look drawn", memoryBefore, memoryBefore, 0);
+    ReportMemory("after 1,000,000 MANAGER messages as they come", memoryAfterBurst, memoryBefore,
+                 largestQueueAfterBurst);
+    ReportMemory("after 1,000,000 more while their sender holds the server",
+                 memoryAfterGrabbedBurst, memoryBefore, LargestQueue(program.Stderr()));
     x.RequestClose(window);
     program.WaitForExit(10s);
     return 0;

@@ -10,8 +10,9 @@
 # the desktop portal, as GNOME has), where Orvinta listens for high contrast,
 # and in an X desktop session (an XSETTINGS manager, as Xfce and MATE have),
 # where it follows the theme and the DPI; then how long a key takes to show
-# its digit while a hostile desktop floods Orvinta with settings, and its
-# idle CPU before and after; the Windows build under Wine against the floor program built for Windows
+# its digit while a hostile desktop floods Orvinta with settings, its idle
+# CPU before and after, and the memory it keeps after bursts of a million
+# events; the Windows build under Wine against the floor program built for Windows
 # with the same libraries.
 #   benchmark.sh [linux] [windows]      (both by default)
 set -euo pipefail
@@ -81,7 +82,8 @@ for system in "${systems[@]}"; do
       echo
     done
     echo "Linux, SFML $sfml, scale 1, floods from a hostile X desktop (goal: each digit shown" \
-      "within 100 ms of its key, idle CPU after as before)"
+      "within 100 ms of its key, idle CPU after as before, and the program's own memory" \
+      "within 8 MiB of before after bursts)"
     tests/with-xvfb.sh build/bench/orvinta_flood build/orvinta
   else
     ORVINTA_BUILD_TESTS=ON scripts/build-windows.sh build-windows >/dev/null

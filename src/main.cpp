@@ -6,7 +6,7 @@
 int main()
 {
     MarkStartupStep("main");
-    PrepareWindowingSystem();
+    PrepareProcess();
     if (const std::optional<std::string> problem = DisplayProblem()) {
         ReportStartupProblem(*problem);
         return EXIT_FAILURE;

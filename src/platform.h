@@ -13,14 +13,15 @@ class Window;
 // What the program does differently on each operating system. CMake builds
 // one implementation: unix/platform.cpp (X11) or win32/platform.cpp.
 
-// Sets up what the windowing system's libraries take once for the whole
-// process, before any other thread or window exists. On X11: an error in a
+// Sets up what the system's libraries take once for the whole process,
+// before any other thread or window exists. On Linux: an X error in a
 // request about a window that another program owns, and has destroyed (an
 // input method server or a settings manager that went away), is a debug
-// line instead of the end of the program; and SFML is given no input method
+// line instead of the end of the program; SFML is given no input method
 // server to talk to, since the program reads which keys are pressed, never
-// composed text. Nothing on Windows.
-void PrepareWindowingSystem();
+// composed text; and large blocks of memory go back to the system as soon
+// as they are freed. Nothing on Windows.
+void PrepareProcess();
 
 // Why the windowing system cannot serve the window, as a message for the
 // user, or nothing when it can. SFML aborts when it cannot open an X display

@@ -95,3 +95,11 @@ void StrayManagerMessages::Send(int count)
     }
     XFlush(myDisplay);
 }
+
+void StrayManagerMessages::SendWhileGrabbed(int count)
+{
+    XGrabServer(myDisplay);
+    Send(count);
+    XUngrabServer(myDisplay);
+    XSync(myDisplay, False);
+}

@@ -41,6 +41,10 @@ public:
     // settings selection, each naming a window of this client's as the
     // owner.
     void Send(int count);
+    // The same while this client holds the server: the program's requests
+    // wait until it lets go, and Xlib takes the messages that came meanwhile
+    // into its queue while it waits for each answer.
+    void SendWhileGrabbed(int count);
 
 private:
     _XDisplay* myDisplay;

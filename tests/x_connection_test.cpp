@@ -90,7 +90,7 @@ TEST_F(XConnection, TrapsNestAndPutBackTheHandlerBeforeThem)
 // is given no input method server.
 TEST_F(XConnection, PreparedAnErrorPastTheTrapsEndsNothing)
 {
-    PrepareWindowingSystem();
+    PrepareProcess();
     Display* other = XOpenDisplay(nullptr);
     ASSERT_NE(other, nullptr);
     FailARequest(other);

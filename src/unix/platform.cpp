@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <glib.h>
+#include <malloc.h>
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -90,13 +91,25 @@ void NoteScale(double factor)
     }
 }
 
+// glibc's first threshold for a block of its own mapping.
+constexpr int kLargeBlock = 128 * 1024;
+
+// So many X events in one pass are a burst, after which the heap is trimmed.
+constexpr int kBurstOfEvents = 1000;
+bool gInBurst = false;
+
 // The launch that started the program, while its startup feedback lasts.
 std::string gStartupId;
 
 } // namespace
 
-void PrepareWindowingSystem()
+void PrepareProcess()
 {
+    // glibc raises its threshold for giving large blocks their own mapping
+    // each time one is freed, up to 32 MiB, after which the layouts of quick
+    // scale changes stay on the heap; fixed at its first value, every large
+    // block goes back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
     XSetErrorHandler(LogUnforeseenError);
     // SFML 2.6 and later open the input method that XMODIFIERS names, and
     // keep writing to its server's window after the server has gone (it
@@ -253,8 +266,18 @@ std::optional<double> TakeScaleChange()
 void DispatchDesktopMessages()
 {
     PumpMainContext();
-    if (XEventRouter* events = ProgramEvents()) {
-        events->DispatchQueued();
+    XEventRouter* events = ProgramEvents();
+    if (events == nullptr) {
+        return;
+    }
+    // A burst of events leaves the heap with room the pass after it no
+    // longer needs: it is handed back once the burst is over. What Xlib
+    // keeps of its queue it does not give back.
+    const bool burst = events->DispatchQueued() >= kBurstOfEvents;
+    if (std::exchange(gInBurst, burst) && !burst) {
+        malloc_trim(0);
+        LogDebug("X events: a burst is over, at most " +
+                 std::to_string(events->TakeLargestQueue()) + " in the queue at once");
     }
 }
 

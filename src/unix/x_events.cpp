@@ -2,6 +2,7 @@
 
 #include "x_connection.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -66,12 +67,14 @@ void XEventRouter::Unsubscribe(Id id)
     std::erase_if(myEndOfPassSteps, [id](const EndOfPassStep& s) { return s.id == id; });
 }
 
-void XEventRouter::DispatchQueued()
+int XEventRouter::DispatchQueued()
 {
     // What has come by now, and no more: events that arrive while these are
     // handled wait for the next pass. Handlers and end-of-pass steps may
     // subscribe and unsubscribe, so the lists are walked by index.
-    for (int count = XEventsQueued(myDisplay, QueuedAfterReading); count > 0; --count) {
+    const int queued = XEventsQueued(myDisplay, QueuedAfterReading);
+    myLargestQueue = std::max(myLargestQueue, queued);
+    for (int count = queued; count > 0; --count) {
         XEvent event;
         XNextEvent(myDisplay, &event);
         const Atom atom = AtomOf(event);
@@ -92,6 +95,12 @@ void XEventRouter::DispatchQueued()
         const std::function<void()> step = myEndOfPassSteps[i].step;
         step();
     }
+    return queued;
+}
+
+int XEventRouter::TakeLargestQueue()
+{
+    return std::exchange(myLargestQueue, 0);
 }
 
 XEventRouter* ProgramEvents()

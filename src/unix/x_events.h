@@ -38,8 +38,14 @@ public:
     Id AtEndOfPass(std::function<void()> step);
     void Unsubscribe(Id id);
 
-    // Hands out the events that have come, without waiting for more.
-    void DispatchQueued();
+    // Hands out the events that have come, without waiting for more; how
+    // many they were.
+    int DispatchQueued();
+
+    // The most events Xlib has held in its queue at once since the last
+    // call. Xlib keeps the entry it made for each, for later events, as long
+    // as the connection lasts.
+    int TakeLargestQueue();
 
 private:
     struct Subscription {
@@ -57,6 +63,7 @@ private:
     std::vector<EndOfPassStep> myEndOfPassSteps;
     // The events asked for on each window, by every part together.
     std::map<Window, long> myMasks;
+    int myLargestQueue = 0;
     Id myLastId = 0;
 };
 

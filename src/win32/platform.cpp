@@ -66,7 +66,7 @@ LRESULT CALLBACK FollowDpi(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 } // namespace
 
-void PrepareWindowingSystem() {}
+void PrepareProcess() {}
 
 std::optional<std::string> DisplayProblem()
 {
