@@ -24,7 +24,7 @@ for option in "$@"; do
       xdg-desktop-portal xdg-desktop-portal-gtk dconf-service dconf-gsettings-backend
       gsettings-desktop-schemas libglib2.0-bin xsettingsd python3-xlib i3-wm openbox
       ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons
-      kde-config-gtk-style xdg-desktop-portal-kde
+      kde-config-gtk-style xdg-desktop-portal-kde xfce4-settings xfconf python3-gi gir1.2-gtk-3.0
       clang-format shellcheck
       dpkg-dev file desktop-file-utils appstream lintian devscripts man-db
     )

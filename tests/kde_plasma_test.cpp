@@ -95,6 +95,9 @@ protected:
         std::vector<std::string> environment = myPlasmaUser;
         environment.insert(environment.end(), {"KDE_SESSION_VERSION=" + version, "KDE_DEBUG=1"});
         desktop.emplace(std::vector<std::string>{kded}, environment);
+        // Plasma's session has kded load the module at its second phase, as
+        // the GTK style's settings module does when it opens.
+        ASSERT_TRUE(GtkModuleLoaded()) << desktop->Stderr();
         ASSERT_TRUE(x.WaitForSelectionOwner("_XSETTINGS_S0", 60s))
             << "kded's GTK settings module published nothing: " << desktop->Stderr();
         ASSERT_TRUE(GtkModuleWatches()) << desktop->Stderr();
@@ -115,6 +118,21 @@ protected:
             SignalSettingsManager(SIGTERM);
             std::filesystem::remove_all(myFolder);
         }
+    }
+
+    bool GtkModuleLoaded()
+    {
+        const std::string loads = "gdbus call --session --dest " + kdedBusName +
+                                  " --object-path /kded --method " + kdedBusName +
+                                  ".loadModule gtkconfig | grep -q true";
+        for (int tries = 0; tries < 600; ++tries) {
+            ChildProcess load({"sh", "-c", loads});
+            if (load.WaitForExit(30s) == std::optional<int>(0)) {
+                return true;
+            }
+            std::this_thread::sleep_for(200ms);
+        }
+        return false;
     }
 
     // The module starts xsettingsd before it watches Plasma's settings, and

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -134,6 +135,18 @@ protected:
 private:
     std::string myConfiguration = ScratchFile("xsettingsd.conf");
 };
+
+// The program a session bus service file starts, where the package put it.
+std::string ServiceProgram(const std::string& service)
+{
+    std::ifstream file("/usr/share/dbus-1/services/" + service + ".service");
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("Exec=", 0) == 0) {
+            return line.substr(5, line.find(' ', 5) - 5);
+        }
+    }
+    return service;
+}
 
 int Side(double scale)
 {
@@ -303,6 +316,53 @@ INSTANTIATE_TEST_SUITE_P(
         DesktopScale{"Gnome_200PercentWithLargeText",
                      "Gdk/WindowScalingFactor 2\nGdk/UnscaledDPI 122880\nXft/DPI 245760\n", 2.5}),
     [](const ::testing::TestParamInfo<DesktopScale>& info) { return info.param.desktop; });
+
+// Xfce's own settings daemon with Window Scaling 2x and Custom DPI off,
+// as its Appearance settings set them: it publishes the DPI it measures on
+// the screen (Xvfb's, 100) beside the factor, and the window is the size of
+// a GTK 3 window of the same layout size under the same daemon, 1040.
+TEST_F(XDesktop, XfceWindowScaling2xIsTheSizeOfAGtk3Window)
+{
+    ChildProcess xfconfd({ServiceProgram("org.xfce.Xfconf")});
+    const auto setXfceSetting = [&](const char* property, const char* value) {
+        for (int tries = 0;; ++tries) {
+            ChildProcess query({"xfconf-query", "--channel", "xsettings", "--property", property,
+                                "--create", "--type", "int", "--set", value});
+            if (query.WaitForExit(10s) == std::optional<int>(0)) {
+                return true;
+            }
+            if (tries == 100) {
+                ADD_FAILURE() << "xfconf-query: " << query.Stderr() << xfconfd.Stderr();
+                return false;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+    };
+    ASSERT_TRUE(setXfceSetting("/Gdk/WindowScalingFactor", "2"));
+    ASSERT_TRUE(setXfceSetting("/Xft/DPI", "-1"));
+    ChildProcess xfsettingsd({"xfsettingsd", "--no-daemon", "--sm-client-disable"});
+    ASSERT_TRUE(x.WaitForSelectionOwner("_XSETTINGS_S0", 30s)) << xfsettingsd.Stderr();
+    std::optional<XSettings> published;
+    for (int looks = 0; looks < 100; ++looks) {
+        published = x.PublishedSettings();
+        if (published && published->count("Xft/DPI") != 0 &&
+            published->count("Gdk/WindowScalingFactor") != 0) {
+            break;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(published && published->count("Xft/DPI") != 0) << xfsettingsd.Stderr();
+    EXPECT_EQ(published->at("Gdk/WindowScalingFactor"), XSettingValue(std::int32_t{2}));
+    EXPECT_NE(published->at("Xft/DPI"), XSettingValue(std::int32_t{96 * 1024}))
+        << "the DPI is not the one measured, so the case is not tested";
+
+    ChildProcess gtk({ORVINTA_GTK3_WINDOW});
+    const XWindow gtkWindow = x.WaitForWindow("GTK 3 window", 30s);
+    ASSERT_NE(gtkWindow, 0u) << gtk.Stderr();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "", 2.0)));
+    EXPECT_EQ(x.WindowGeometry(window).width, x.WindowGeometry(gtkWindow).width);
+}
 
 // A manager that publishes something that is no settings property leaves
 // the settings it published before in force.
