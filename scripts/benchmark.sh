@@ -33,7 +33,7 @@ done
 scripts/install-deps.sh --tests
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=ON >/dev/null
 cmake --build build --target orvinta orvinta_floor orvinta_picture_floor orvinta_startup \
-  orvinta_flood -j "$(nproc)" >/dev/null
+  orvinta_flood -j "${JOBS:-$(nproc)}" >/dev/null
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(uname -m)," \
   "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 for system in "${systems[@]}"; do

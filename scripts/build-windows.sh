@@ -18,7 +18,7 @@ build_dir=${1:-build-windows}
 # registry serves whole (Debian 13's come as upstream tarballs only, without
 # Debian's patches).
 source_suite=bookworm
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 toolchain=$PWD/cmake/x86_64-w64-mingw32.cmake
 
 scripts/install-deps.sh --windows

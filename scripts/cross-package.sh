@@ -21,5 +21,5 @@ export TZ=UTC LC_ALL=C.UTF-8 QEMU_LD_PREFIX=/
 build=build-$architecture
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$cross_triple.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=OFF -DORVINTA_MAINTAINER="$ORVINTA_MAINTAINER"
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${JOBS:-$(nproc)}"
 (cd "$build" && cpack -G DEB)

@@ -23,7 +23,7 @@ scripts/install-cross-deps.sh "$architecture" --tests
 export QEMU_LD_PREFIX=/
 toolchain=$PWD/cmake/$cross_triple.cmake
 build=build-$architecture
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$jobs"

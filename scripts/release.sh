@@ -43,7 +43,7 @@ umask 022
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 export TZ=UTC LC_ALL=C.UTF-8
 version=$(sed -n 's/^project(orvinta VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 work=$(mktemp -d)
 cleanup_paths+=("$work")

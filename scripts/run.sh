@@ -5,5 +5,5 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=OFF
-cmake --build build --target orvinta -j "$(nproc)"
+cmake --build build --target orvinta -j "${JOBS:-$(nproc)}"
 exec build/orvinta

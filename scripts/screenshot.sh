@@ -18,7 +18,7 @@ fi
 output=${1:-$output}
 scripts/install-deps.sh --tests
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=ON
-cmake --build build --target orvinta orvinta_session -j "$(nproc)"
+cmake --build build --target orvinta orvinta_session -j "${JOBS:-$(nproc)}"
 tests/with-xvfb.sh "${session[@]}" build/tests/orvinta_session \
   --keys "1 2 3 4 period 5 KP_Multiply 2" --save "$output" -- build/orvinta
 echo "saved $output"

@@ -8,5 +8,5 @@ cd "$(dirname "$0")/.."
 frames=${1:-5000}
 scripts/install-deps.sh --tests
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=ON
-cmake --build build --target orvinta orvinta_soak -j "$(nproc)"
+cmake --build build --target orvinta orvinta_soak -j "${JOBS:-$(nproc)}"
 tests/with-xvfb.sh build/tests/orvinta_soak build/orvinta "$frames"

@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 end_with_cleanup
 
 build_dir=${1:-build-windows}
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 # shellcheck source=/dev/null # the system's own release file
 if [[ $(. /etc/os-release && echo "${VERSION_CODENAME:-}") != bookworm ]]; then
   echo "test-windows.sh: the Windows program is compared with Debian 12's drawing;" \
@@ -26,9 +26,9 @@ if [[ $(. /etc/os-release && echo "${VERSION_CODENAME:-}") != bookworm ]]; then
 fi
 scripts/install-deps.sh --tests --windows
 ORVINTA_BUILD_TESTS=ON interruptibly scripts/build-windows.sh "$build_dir"
-# The unit tests' runs spend most of their time waiting on Wine, so they run
-# six at a time.
-interruptibly ctest --test-dir "$build_dir" --output-on-failure -j 6
+# The unit tests' runs spend most of their time waiting on Wine, so unless
+# JOBS says otherwise they run six at a time.
+interruptibly ctest --test-dir "$build_dir" --output-on-failure -j "${JOBS:-6}"
 
 # The end-to-end tests come from this machine's Linux build; the references
 # they compare the screen with are drawn by this machine's SFML, which must

@@ -26,7 +26,7 @@ run_logged() {
 }
 run_logged "$workdir/configure.log" cmake -S "$source_dir" -B "$workdir/build" \
   -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=OFF -DORVINTA_MAINTAINER="$maintainer"
-run_logged "$workdir/build.log" cmake --build "$workdir/build" -j "$(nproc)"
+run_logged "$workdir/build.log" cmake --build "$workdir/build" -j "${JOBS:-$(nproc)}"
 run_logged "$workdir/cpack.log" cpack -G DEB --config "$workdir/build/CPackConfig.cmake" \
   -B "$workdir/package"
 package=$(ls "$workdir"/package/orvinta_*.deb)

@@ -21,7 +21,7 @@ mkdir "$tree"
 tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$tree" -xf -
 cd "$tree"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=OFF >"$workdir/configure.log"
-cmake --build build -j "$(nproc)" --target orvinta orvinta_translated_metadata \
+cmake --build build -j "${JOBS:-$(nproc)}" --target orvinta orvinta_translated_metadata \
   >"$workdir/build.log" 2>&1 || fail "the copy does not build: $(tail -20 "$workdir/build.log")"
 
 # The doc's first command block under "Adding a language", as it stands.
@@ -36,7 +36,7 @@ msgen po/sv.po | msgfilter --keep-header -o "$workdir/sv.po" sed -e 's/^/SV: /' 
   2>"$workdir/translate.log" || fail "the messages could not be filled in: $(cat "$workdir/translate.log")"
 mv "$workdir/sv.po" po/sv.po
 
-cmake --build build -j "$(nproc)" --target orvinta orvinta_translated_metadata \
+cmake --build build -j "${JOBS:-$(nproc)}" --target orvinta orvinta_translated_metadata \
   >"$workdir/rebuild.log" 2>&1 || fail "the plain build failed: $(tail -20 "$workdir/rebuild.log")"
 # Where no display can be opened, the program says so in the user's language.
 said=$(env -u LC_ALL -u LC_MESSAGES -u DISPLAY LANGUAGE=sv LANG=sv_SE.UTF-8 build/orvinta 2>&1 ||

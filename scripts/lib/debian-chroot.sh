@@ -216,8 +216,9 @@ prepare_root_now() {
 }
 
 # run_in_root ROOT COMMAND: runs the shell command in /orvinta inside the
-# root, as a new user's login would, with no standard input. /proc, /dev and
-# /sys are mounted in a private mount namespace that ends with the command.
+# root, as a new user's login would, with no standard input; JOBS goes in.
+# /proc, /dev and /sys are mounted in a private mount namespace that ends
+# with the command.
 run_in_root() {
   # The inner script is expanded by the shell that unshare starts.
   # shellcheck disable=SC2016
@@ -228,7 +229,7 @@ run_in_root() {
     mount --rbind /dev "$root/dev"
     mount --rbind /sys "$root/sys"
     exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-      LANG=C.UTF-8 CI=true bash -c "cd /orvinta && $2"
+      LANG=C.UTF-8 CI=true JOBS="${JOBS:-}" bash -c "cd /orvinta && $2"
   ' run-in-root "$1" "$2" </dev/null
 }
 
