@@ -108,6 +108,21 @@ TEST_F(XConnection, PreparedAnErrorPastTheTrapsEndsNothing)
     EXPECT_STREQ(std::getenv("XMODIFIERS"), "@im=none");
 }
 
+// A request that failed before a trap was set is not the trap's, though
+// its error comes while the trap is set.
+TEST_F(XConnection, ATrapTakesOnlyTheErrorsOfItsOwnRequests)
+{
+    FailARequest(display);
+    {
+        const XErrorTrap trap(display);
+        XSync(display, False);
+        EXPECT_FALSE(trap.Caught());
+        EXPECT_EQ(gErrorsPastTheTraps, 1);
+        FailARequest(display);
+    }
+    EXPECT_EQ(gErrorsPastTheTraps, 1) << "the trap's own error went past it";
+}
+
 TEST_F(XConnection, TheRouterAddsToWhatTheConnectionHearsAndHandsOutOnlyWhatWasAskedFor)
 {
     const Window window =

@@ -291,22 +291,26 @@ void IntroduceWindow(sf::WindowHandle window)
         return;
     }
     const XErrorTrap trap(display);
+    char* names[] = {const_cast<char*>("_NET_WM_PID"), const_cast<char*>("_NET_STARTUP_ID"),
+                     const_cast<char*>("UTF8_STRING")};
+    Atom atoms[3] = {None, None, None};
+    XInternAtoms(display, names, 3, False, atoms);
+    const auto [pidProperty, startupIdProperty, utf8String] = atoms;
     const unsigned long pid = static_cast<unsigned long>(getpid());
-    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    XChangeProperty(display, window, pidProperty, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
     utsname host{};
     if (uname(&host) == 0) {
-        char* names[] = {host.nodename};
+        char* hostNames[] = {host.nodename};
         XTextProperty machine{};
-        if (XStringListToTextProperty(names, 1, &machine) != 0) {
+        if (XStringListToTextProperty(hostNames, 1, &machine) != 0) {
             XSetWMClientMachine(display, window, &machine);
             XFree(machine.value);
         }
     }
     if (const char* id = std::getenv("DESKTOP_STARTUP_ID"); id != nullptr && *id != '\0') {
         gStartupId = id;
-        XChangeProperty(display, window, XInternAtom(display, "_NET_STARTUP_ID", False),
-                        XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+        XChangeProperty(display, window, startupIdProperty, utf8String, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(gStartupId.data()),
                         static_cast<int>(gStartupId.size()));
     }

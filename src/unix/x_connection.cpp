@@ -17,8 +17,10 @@ int HandleTrappedError(Display* display, XErrorEvent* error)
 {
     XErrorTrap* outermost = nullptr;
     for (XErrorTrap* trap = gInnermostTrap; trap != nullptr; trap = trap->myOuter) {
-        const bool taken =
-            trap->myTakes != nullptr ? trap->myTakes(display, *error) : display == trap->myDisplay;
+        // A request made before the trap was set is not the trap's.
+        const bool taken = trap->myTakes != nullptr ? trap->myTakes(display, *error)
+                                                    : display == trap->myDisplay &&
+                                                          error->serial >= trap->myFirstRequest;
         if (taken) {
             trap->myCaught = true;
             return 0;
@@ -37,10 +39,15 @@ XErrorTrap::XErrorTrap(Display* display)
 XErrorTrap::XErrorTrap(Display* display, Takes takes)
     : myDisplay(display),
       myTakes(takes),
-      myOuter(gInnermostTrap)
+      myOuter(gInnermostTrap),
+      myFirstRequest(NextRequest(display))
 {
-    // Errors of requests made before the trap are not its own.
-    XSync(myDisplay, False);
+    // A trap that takes its display's errors tells its own by their
+    // request's number; one that takes any connection's cannot, so what
+    // was asked before it is done with first.
+    if (myTakes != nullptr) {
+        XSync(myDisplay, False);
+    }
     if (myOuter == nullptr) {
         myHandlerBefore = XSetErrorHandler(HandleTrappedError);
     }

@@ -15,7 +15,8 @@ Display* ProgramConnection();
 // a trap is set. Traps nest: an error goes to the innermost trap that takes
 // it, and past every trap to the handler that was in place before the
 // outermost one, which is put back when that one goes. A trap's requests on
-// its display are done with, and their errors in, when it goes.
+// its display are done with, and their errors in, when it goes: one round
+// trip a trap.
 class XErrorTrap {
 public:
     // Whether an error is the trap's; it may end the program.
@@ -39,6 +40,8 @@ private:
     Display* myDisplay;
     Takes myTakes;
     XErrorTrap* myOuter;
+    // The number of the first request made while the trap is set.
+    unsigned long myFirstRequest;
     XErrorHandler myHandlerBefore = nullptr;
     bool myCaught = false;
 };

@@ -7,6 +7,7 @@
 #include <X11/Xatom.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -60,13 +61,18 @@ std::optional<std::string> Property(Display* display, Window window, Atom proper
 XDesktopSettings::XDesktopSettings(Display* display, XEventRouter& events)
     : myDisplay(display),
       myEvents(events),
-      myRoot(DefaultRootWindow(display)),
-      mySelection(XInternAtom(
-          display, ("_XSETTINGS_S" + std::to_string(DefaultScreen(display))).c_str(), False)),
-      mySettingsProperty(XInternAtom(display, "_XSETTINGS_SETTINGS", False)),
-      myManagerMessage(XInternAtom(display, "MANAGER", False)),
-      myResourceProperty(XInternAtom(display, "RESOURCE_MANAGER", False))
+      myRoot(DefaultRootWindow(display))
 {
+    // One request for all the names.
+    std::string selection = "_XSETTINGS_S" + std::to_string(DefaultScreen(display));
+    char* names[] = {selection.data(), const_cast<char*>("_XSETTINGS_SETTINGS"),
+                     const_cast<char*>("MANAGER"), const_cast<char*>("RESOURCE_MANAGER")};
+    Atom atoms[4] = {None, None, None, None};
+    XInternAtoms(display, names, 4, False, atoms);
+    mySelection = atoms[0];
+    mySettingsProperty = atoms[1];
+    myManagerMessage = atoms[2];
+    myResourceProperty = atoms[3];
     // A manager that starts says so to the root window; the resource
     // database is a property of it.
     myEvents.Listen(myRoot, StructureNotifyMask | PropertyChangeMask);

@@ -56,10 +56,10 @@ private:
     Display* myDisplay;
     XEventRouter& myEvents;
     Window myRoot;
-    Atom mySelection;
-    Atom mySettingsProperty;
-    Atom myManagerMessage;
-    Atom myResourceProperty;
+    Atom mySelection = None;
+    Atom mySettingsProperty = None;
+    Atom myManagerMessage = None;
+    Atom myResourceProperty = None;
     // The settings manager's window, or None while no manager runs.
     Window myManager = None;
     // The last settings that could be read; kept when a manager publishes
