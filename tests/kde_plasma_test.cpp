@@ -94,7 +94,10 @@ protected:
         // it is ended.
         std::vector<std::string> environment = myPlasmaUser;
         environment.insert(environment.end(), {"KDE_SESSION_VERSION=" + version, "KDE_DEBUG=1"});
-        desktop.emplace(std::vector<std::string>{kded}, environment);
+        // kded's GTK module signals any process named xsettingsd, and
+        // starts its own only where it finds none: among its own processes
+        // alone, it finds none of other tests'.
+        desktop.emplace(std::vector<std::string>{ORVINTA_WITH_OWN_PROCESSES, kded}, environment);
         // Plasma's session has kded load the module at its second phase, as
         // the GTK style's settings module does when it opens.
         ASSERT_TRUE(GtkModuleLoaded()) << desktop->Stderr();

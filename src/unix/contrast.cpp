@@ -334,7 +334,7 @@ struct ContrastSetting::State {
     }
 
     XDesktopSettings* desktop = nullptr;
-    XDesktopSettings::Id themeFollower = 0;
+    XDesktopSettings::FollowerId themeFollower;
     // Gives up the first answer's questions.
     std::stop_source stop;
     // The first answer, while it is being asked for.

@@ -69,7 +69,7 @@ std::optional<XErrorTrap> gGlxWatch;
 struct FollowedScale {
     double factor = 1.0;
     std::optional<double> change;
-    XDesktopSettings::Id follower = 0;
+    XDesktopSettings::FollowerId follower;
 };
 FollowedScale gScale;
 
@@ -215,7 +215,7 @@ void FollowScaleChanges(sf::WindowHandle window, double openedAt)
 {
     XDesktopSettings* settings = ProgramDesktopSettings();
     XWindowRoom* room = ProgramWindowRoom();
-    if (settings == nullptr || room == nullptr || gScale.follower != 0) {
+    if (settings == nullptr || room == nullptr || gScale.follower) {
         return;
     }
     gScale.factor = openedAt;

@@ -94,21 +94,22 @@ XDesktopSettings::XDesktopSettings(Display* display, XEventRouter& events)
 
 XDesktopSettings::~XDesktopSettings()
 {
-    for (const Id id : myRootSubscriptions) {
+    for (const XEventRouter::Id id : myRootSubscriptions) {
         myEvents.Unsubscribe(id);
     }
-    for (const Id id : myManagerSubscriptions) {
+    for (const XEventRouter::Id id : myManagerSubscriptions) {
         myEvents.Unsubscribe(id);
     }
 }
 
-XDesktopSettings::Id XDesktopSettings::FollowChanges(std::function<void()> changed)
+XDesktopSettings::FollowerId XDesktopSettings::FollowChanges(std::function<void()> changed)
 {
-    myFollowers.emplace_back(++myLastFollower, std::move(changed));
+    myLastFollower = myLastFollower.Next();
+    myFollowers.emplace_back(myLastFollower, std::move(changed));
     return myLastFollower;
 }
 
-void XDesktopSettings::StopFollowing(Id id)
+void XDesktopSettings::StopFollowing(FollowerId id)
 {
     std::erase_if(myFollowers, [id](const auto& follower) { return follower.first == id; });
 }
@@ -198,7 +199,7 @@ void XDesktopSettings::FindManager()
 
 void XDesktopSettings::ForgetManager()
 {
-    for (const Id id : myManagerSubscriptions) {
+    for (const XEventRouter::Id id : myManagerSubscriptions) {
         myEvents.Unsubscribe(id);
     }
     myManagerSubscriptions.clear();

@@ -25,10 +25,10 @@ public:
     XDesktopSettings(const XDesktopSettings&) = delete;
     XDesktopSettings& operator=(const XDesktopSettings&) = delete;
 
-    using Id = XEventRouter::Id;
+    using FollowerId = SubscriptionId<XDesktopSettings>;
     // Calls `changed` after every read that changed what is published.
-    Id FollowChanges(std::function<void()> changed);
-    void StopFollowing(Id id);
+    FollowerId FollowChanges(std::function<void()> changed);
+    void StopFollowing(FollowerId id);
 
     // The DPI the desktop asks text to be drawn at, as GTK 3 takes it:
     // XSETTINGS' Gdk/UnscaledDPI where a manager that also scales windows
@@ -71,10 +71,10 @@ private:
     bool myResourcesChanged = false;
     bool myOwnerMayHaveChanged = false;
     bool myManagerEnded = false;
-    std::vector<Id> myManagerSubscriptions;
-    std::vector<Id> myRootSubscriptions;
-    std::vector<std::pair<Id, std::function<void()>>> myFollowers;
-    Id myLastFollower = 0;
+    std::vector<XEventRouter::Id> myManagerSubscriptions;
+    std::vector<XEventRouter::Id> myRootSubscriptions;
+    std::vector<std::pair<FollowerId, std::function<void()>>> myFollowers;
+    FollowerId myLastFollower;
 };
 
 // The desktop's settings on the program's X connection, followed from the

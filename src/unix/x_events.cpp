@@ -51,13 +51,15 @@ void XEventRouter::Listen(Window window, long eventMask)
 
 XEventRouter::Id XEventRouter::Subscribe(const Interest& interest, Handler handler)
 {
-    mySubscriptions.push_back({++myLastId, interest, std::move(handler)});
+    myLastId = myLastId.Next();
+    mySubscriptions.push_back({myLastId, interest, std::move(handler)});
     return myLastId;
 }
 
 XEventRouter::Id XEventRouter::AtEndOfPass(std::function<void()> step)
 {
-    myEndOfPassSteps.push_back({++myLastId, std::move(step)});
+    myLastId = myLastId.Next();
+    myEndOfPassSteps.push_back({myLastId, std::move(step)});
     return myLastId;
 }
 

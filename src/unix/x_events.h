@@ -6,6 +6,26 @@
 #include <map>
 #include <vector>
 
+// The number a part gives whoever subscribes to it, to unsubscribe with. Each
+// part's numbers are a type of their own, so that one part's cannot be handed
+// to another's; none is zero, which stands for no subscription.
+template <typename Part> class SubscriptionId {
+public:
+    SubscriptionId() = default;
+
+    explicit operator bool() const { return myNumber != 0; }
+    bool operator==(const SubscriptionId&) const = default;
+    SubscriptionId Next() const { return SubscriptionId(myNumber + 1); }
+
+private:
+    explicit SubscriptionId(unsigned long number)
+        : myNumber(number)
+    {
+    }
+
+    unsigned long myNumber = 0;
+};
+
 // The one reader of the events on the program's own X connection. Each part
 // that wants to hear of something asks for it here, by window, event type
 // and atom; once a pass the router takes what the server has sent so far,
@@ -27,7 +47,7 @@ public:
         Atom atom = None;
     };
     using Handler = std::function<void(const XEvent&)>;
-    using Id = unsigned long;
+    using Id = SubscriptionId<XEventRouter>;
 
     // Has the server send the connection these events of the window, on top
     // of what any part already asked for there.
@@ -64,7 +84,7 @@ private:
     // The events asked for on each window, by every part together.
     std::map<Window, long> myMasks;
     int myLargestQueue = 0;
-    Id myLastId = 0;
+    Id myLastId;
 };
 
 // The router of the program's connection; nullptr where no X display can be
