@@ -64,18 +64,6 @@ double CpuSeconds(pid_t pid)
     return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The process's resident memory in KiB.
-long ResidentKib(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return -1;
-}
-
 // Waits until the process uses no more CPU than it does idle, drawing its
 // frames: it has taken everything sent to it. A minute at the most.
 void WaitUntilIdle(pid_t pid, double idleCpu)

@@ -116,3 +116,14 @@ std::string ChildProcess::Stderr() const
     contents << file.rdbuf();
     return contents.str();
 }
+
+long ResidentKib(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}

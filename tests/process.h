@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// A process's resident memory in KiB (VmRSS), -1 where it cannot be read.
+long ResidentKib(pid_t pid);
+
 // A child process started from a command line (the program's path first),
 // with its own environment overrides ("NAME=value" sets a variable, a bare
 // "NAME" removes it), in a process group of its own, so that a program run

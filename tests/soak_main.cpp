@@ -18,17 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-long ResidentKiB(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return -1;
-}
-
 long WaitForFrames(X11Driver& x, long frames)
 {
     long seen = 0;
@@ -62,10 +51,10 @@ int main(int argc, char** argv)
     x.WatchFrames(window);
 
     WaitForFrames(x, 300);
-    const long before = ResidentKiB(orvinta.Pid());
+    const long before = ResidentKib(orvinta.Pid());
     RunStorm(x, window, 5000, 1500);
     const long seen = WaitForFrames(x, frames);
-    const long after = ResidentKiB(orvinta.Pid());
+    const long after = ResidentKib(orvinta.Pid());
 
     x.Focus(window);
     for (const auto& [cx, cy] : {std::pair{440, 225}, {440, 405}, {440, 225}}) {
