@@ -30,26 +30,10 @@ std::optional<GioFunctions> Load()
         return std::nullopt;
     }
     GioFunctions gio{};
-    const bool found =
-        Find(library, "g_bus_get_sync", gio.bus_get_sync) &&
-        Find(library, "g_dbus_connection_set_exit_on_close",
-             gio.dbus_connection_set_exit_on_close) &&
-        Find(library, "g_dbus_connection_call_sync", gio.dbus_connection_call_sync) &&
-        Find(library, "g_dbus_connection_signal_subscribe", gio.dbus_connection_signal_subscribe) &&
-        Find(library, "g_dbus_connection_signal_unsubscribe",
-             gio.dbus_connection_signal_unsubscribe) &&
-        Find(library, "g_dbus_error_quark", gio.dbus_error_quark) &&
-        Find(library, "g_dbus_error_get_remote_error", gio.dbus_error_get_remote_error) &&
-        Find(library, "g_io_error_quark", gio.io_error_quark) &&
-        Find(library, "g_cancellable_new", gio.cancellable_new) &&
-        Find(library, "g_cancellable_cancel", gio.cancellable_cancel) &&
-        Find(library, "g_settings_schema_source_get_default",
-             gio.settings_schema_source_get_default) &&
-        Find(library, "g_settings_schema_source_lookup", gio.settings_schema_source_lookup) &&
-        Find(library, "g_settings_schema_has_key", gio.settings_schema_has_key) &&
-        Find(library, "g_settings_schema_unref", gio.settings_schema_unref) &&
-        Find(library, "g_settings_new_full", gio.settings_new_full) &&
-        Find(library, "g_settings_get_boolean", gio.settings_get_boolean);
+    bool found = true;
+#define ORVINTA_FIND_GIO_FUNCTION(name) found = found && Find(library, "g_" #name, gio.name);
+    ORVINTA_GIO_FUNCTIONS(ORVINTA_FIND_GIO_FUNCTION)
+#undef ORVINTA_FIND_GIO_FUNCTION
     if (!found) {
         return std::nullopt;
     }

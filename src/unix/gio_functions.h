@@ -12,23 +12,31 @@
 // few milliseconds to load and set up before main. It is loaded by whoever
 // first asks the session bus, which is the thread that asks the desktop's
 // first answer while the window is opened.
+//
+// The list of them, each written once: a function's member is its name
+// without GIO's "g_".
+#define ORVINTA_GIO_FUNCTIONS(FUNCTION)                                                            \
+    FUNCTION(bus_get_sync)                                                                         \
+    FUNCTION(dbus_connection_set_exit_on_close)                                                    \
+    FUNCTION(dbus_connection_call_sync)                                                            \
+    FUNCTION(dbus_connection_signal_subscribe)                                                     \
+    FUNCTION(dbus_connection_signal_unsubscribe)                                                   \
+    FUNCTION(dbus_error_quark)                                                                     \
+    FUNCTION(dbus_error_get_remote_error)                                                          \
+    FUNCTION(io_error_quark)                                                                       \
+    FUNCTION(cancellable_new)                                                                      \
+    FUNCTION(cancellable_cancel)                                                                   \
+    FUNCTION(settings_schema_source_get_default)                                                   \
+    FUNCTION(settings_schema_source_lookup)                                                        \
+    FUNCTION(settings_schema_has_key)                                                              \
+    FUNCTION(settings_schema_unref)                                                                \
+    FUNCTION(settings_new_full)                                                                    \
+    FUNCTION(settings_get_boolean)
+
 struct GioFunctions {
-    decltype(&g_bus_get_sync) bus_get_sync;
-    decltype(&g_dbus_connection_set_exit_on_close) dbus_connection_set_exit_on_close;
-    decltype(&g_dbus_connection_call_sync) dbus_connection_call_sync;
-    decltype(&g_dbus_connection_signal_subscribe) dbus_connection_signal_subscribe;
-    decltype(&g_dbus_connection_signal_unsubscribe) dbus_connection_signal_unsubscribe;
-    decltype(&g_dbus_error_quark) dbus_error_quark;
-    decltype(&g_dbus_error_get_remote_error) dbus_error_get_remote_error;
-    decltype(&g_io_error_quark) io_error_quark;
-    decltype(&g_cancellable_new) cancellable_new;
-    decltype(&g_cancellable_cancel) cancellable_cancel;
-    decltype(&g_settings_schema_source_get_default) settings_schema_source_get_default;
-    decltype(&g_settings_schema_source_lookup) settings_schema_source_lookup;
-    decltype(&g_settings_schema_has_key) settings_schema_has_key;
-    decltype(&g_settings_schema_unref) settings_schema_unref;
-    decltype(&g_settings_new_full) settings_new_full;
-    decltype(&g_settings_get_boolean) settings_get_boolean;
+#define ORVINTA_GIO_MEMBER(name) decltype(&g_##name) name;
+    ORVINTA_GIO_FUNCTIONS(ORVINTA_GIO_MEMBER)
+#undef ORVINTA_GIO_MEMBER
 };
 
 // GIO's functions, the library loaded on the first call and kept for the
