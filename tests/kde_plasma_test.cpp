@@ -101,9 +101,8 @@ protected:
         // Plasma's session has kded load the module at its second phase, as
         // the GTK style's settings module does when it opens.
         ASSERT_TRUE(GtkModuleLoaded()) << desktop->Stderr();
-        ASSERT_TRUE(x.WaitForSelectionOwner("_XSETTINGS_S0", 60s))
+        ASSERT_TRUE(GtkModuleWatches())
             << "kded's GTK settings module published nothing: " << desktop->Stderr();
-        ASSERT_TRUE(GtkModuleWatches()) << desktop->Stderr();
         orvinta.emplace(std::vector<std::string>{ORVINTA_BINARY});
         window = x.WaitForWindow("Orvinta", 60s);
         ASSERT_NE(window, 0u) << "no window titled Orvinta appeared";
@@ -138,14 +137,25 @@ protected:
         return false;
     }
 
-    // The module starts xsettingsd before it watches Plasma's settings, and
-    // its watch begins some time after kded lists it: a setting of no
+    // The module may start xsettingsd only once a setting changes, and its
+    // watch begins some time after kded says it is loaded: a setting of no
     // consequence here, the cursor's size, is changed until the module
-    // publishes it.
+    // publishes it, a minute at the most.
     bool GtkModuleWatches()
     {
-        Apply({{"kcminputrc", "Mouse", "cursorSize", "30"}}, {{"Gtk/CursorThemeSize", 30}});
-        return !HasFatalFailure();
+        for (int tries = 0; tries < 60; ++tries) {
+            if (tries > 0) {
+                SignalSettingsManager(SIGHUP);
+            }
+            WriteSetting({"kcminputrc", "Mouse", "cursorSize", "30"});
+            for (int looks = 0; looks < 10; ++looks) {
+                std::this_thread::sleep_for(100ms);
+                if (Publishes({{"Gtk/CursorThemeSize", 30}})) {
+                    return !HasFatalFailure();
+                }
+            }
+        }
+        return false;
     }
 
     // The module starts xsettingsd in a session of its own, which outlives
