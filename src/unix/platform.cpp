@@ -94,9 +94,12 @@ void NoteScale(double factor)
 // glibc's first threshold for a block of its own mapping.
 constexpr int kLargeBlock = 128 * 1024;
 
-// So many X events in one pass are a burst, after which the heap is trimmed.
-constexpr int kBurstOfEvents = 1000;
-bool gInBurst = false;
+// Passes of so many X events each make a burst; one of so many events in
+// all is large, and the heap is trimmed after it.
+constexpr int kBurstPass = 1000;
+constexpr long kLargeBurst = 100000;
+// The events of the burst going on, if any.
+long gBurstEvents = 0;
 
 // The launch that started the program, while its startup feedback lasts.
 std::string gStartupId;
@@ -270,11 +273,15 @@ void DispatchDesktopMessages()
     if (events == nullptr) {
         return;
     }
-    // A burst of events leaves the heap with room the pass after it no
-    // longer needs: it is handed back once the burst is over. What Xlib
+    // A large burst of events leaves the heap with room the passes after it
+    // no longer need: it is handed back once the burst is over. What Xlib
     // keeps of its queue it does not give back.
-    const bool burst = events->DispatchQueued() >= kBurstOfEvents;
-    if (std::exchange(gInBurst, burst) && !burst) {
+    const int handled = events->DispatchQueued();
+    if (handled >= kBurstPass) {
+        gBurstEvents += handled;
+        return;
+    }
+    if (std::exchange(gBurstEvents, 0) >= kLargeBurst) {
         malloc_trim(0);
         LogDebug("X events: a burst is over, at most " +
                  std::to_string(events->TakeLargestQueue()) + " in the queue at once");
