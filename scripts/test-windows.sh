@@ -34,7 +34,8 @@ interruptibly ctest --test-dir "$build_dir" --output-on-failure -j "${JOBS:-6}"
 # they compare the screen with are drawn by this machine's SFML, which must
 # be the Windows build's: Debian 12's. Tests about the Linux start-up (no
 # display, no GLX, no files read), the X desktop's settings (Xft.dpi and
-# XSETTINGS, which Wine ignores, and high contrast), the Linux program under
+# XSETTINGS, which Wine ignores, high contrast, and KDE Plasma's), X input
+# methods coming and going (the Linux program's XIM), the Linux program under
 # X window managers that size its window (the Windows build's forced size is
 # a unit test above), and what the Linux
 # program tells X window managers (its PID, its startup notification and its
@@ -47,7 +48,7 @@ cmake --build build -j "$jobs" --target orvinta_end_to_end_tests
 ORVINTA_PROGRAM="$PWD/scripts/wine-run.sh $(realpath "$build_dir")/orvinta.exe" \
   ORVINTA_PROGRAM_KEYS_BY_POSITION=1 \
   interruptibly ctest --test-dir build --output-on-failure -j "$jobs" -L end_to_end \
-  -E 'HighContrast|XDesktop|WindowManagers|WindowCarriesTheCalculatorsIcon|WithoutADisplay|NoFilesAtRunTime|WithoutGlx|WithoutAnOpenGlContext|KeyboardLayouts.*/(be|ru)( |$)|ScaledDesktop|UnusableDesktopScale|WindowResizedByAnotherClient|WindowTiledByI3|UnderOpenbox'
+  -E 'HighContrast|XDesktop|KdePlasma|InputMethods|WindowManagers|WindowCarriesTheCalculatorsIcon|WithoutADisplay|NoFilesAtRunTime|WithoutGlx|WithoutAnOpenGlContext|KeyboardLayouts.*/(be|ru)( |$)|ScaledDesktop|UnusableDesktopScale|WindowResizedByAnotherClient|WindowTiledByI3|UnderOpenbox'
 
 # Wine takes the desktop's scale from its own registry, not from the X
 # server's Xft.dpi: at 150 % the window is 780 x 780 and draws the display
