@@ -64,14 +64,22 @@ double CpuSeconds(pid_t pid)
     return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// CPU seconds per second over this span, from now.
+double CpuRate(pid_t pid, Clock::duration span)
+{
+    const double before = CpuSeconds(pid);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(span);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return (CpuSeconds(pid) - before) / seconds;
+}
+
 // Waits until the process uses no more CPU than it does idle, drawing its
 // frames: it has taken everything sent to it. A minute at the most.
 void WaitUntilIdle(pid_t pid, double idleCpu)
 {
     for (int halves = 0; halves < 120; ++halves) {
-        const double before = CpuSeconds(pid);
-        std::this_thread::sleep_for(500ms);
-        if ((CpuSeconds(pid) - before) / 0.5 <= 2 * idleCpu + 0.02) {
+        if (CpuRate(pid, 500ms) <= 2 * idleCpu + 0.02) {
             return;
         }
     }
@@ -121,16 +129,6 @@ void ReportMemory(const std::string& when, long kib, long firstKib, long largest
     std::cout << std::fixed << std::setprecision(1) << "| " << when << " | "
               << mib(static_cast<double>(kib)) << " | " << mib(above) << " | " << mib(xlibKib)
               << " (" << largestQueue << " events at once) | " << mib(above - xlibKib) << " |\n";
-}
-
-// CPU seconds per second over the idle span.
-double IdleCpu(pid_t pid)
-{
-    const double before = CpuSeconds(pid);
-    const auto start = Clock::now();
-    std::this_thread::sleep_for(kIdleSpan);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return (CpuSeconds(pid) - before) / seconds;
 }
 
 // Types each digit in turn while `flood` sends one batch after another, and
@@ -198,7 +196,7 @@ int main(int argc, char** argv)
     }
     x.Focus(window);
     std::this_thread::sleep_for(kIdleWarmUp);
-    const double idleBefore = IdleCpu(program.Pid());
+    const double idleBefore = CpuRate(program.Pid(), kIdleSpan);
     const long memoryAtStart = ResidentKib(program.Pid());
 
     std::string entry;
@@ -223,7 +221,7 @@ int main(int argc, char** argv)
     });
 
     std::this_thread::sleep_for(kIdleWarmUp);
-    const double idleAfter = IdleCpu(program.Pid());
+    const double idleAfter = CpuRate(program.Pid(), kIdleSpan);
 
     std::uint32_t serial = static_cast<std::uint32_t>(published + 3);
     DrawEverySizeAndLook(x, window, manager, serial);
@@ -245,7 +243,7 @@ int main(int argc, char** argv)
     Report("MANAGER messages from a client that is not the manager", messageDelays, sent);
     std::cout << std::setprecision(4) << "\nidle CPU before the floods " << idleBefore
               << " s/s, after " << idleAfter << " s/s\n";
-    std::cout << "\n| resident memory | MiB | above the first | of it Xlib's queue | "
+    std::cout << "\n| resident memory | MiB | above every size and look | of it Xlib's queue | "
                  "the program's own |\n|---|---|---|---|---|\n";
     ReportMemory("at start, one size drawn", memoryAtStart, memoryBefore, 0);
     ReportMemory("every size and look drawn", memoryBefore, memoryBefore, 0);

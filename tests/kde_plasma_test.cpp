@@ -115,9 +115,9 @@ protected:
             x.RequestClose(window);
             EXPECT_EQ(orvinta->WaitForExit(10s), std::optional<int>(0)) << orvinta->Stderr();
         }
+        // xsettingsd, in kded's PID namespace, ends with it.
         desktop.reset();
         if (!myFolder.empty()) {
-            SignalSettingsManager(SIGTERM);
             std::filesystem::remove_all(myFolder);
         }
     }
@@ -158,9 +158,9 @@ protected:
         return false;
     }
 
-    // The module starts xsettingsd in a session of its own, which outlives
-    // kded: this session's xsettingsd is the one with this session's
-    // configuration folder, signalled by its PID.
+    // The module starts xsettingsd, detached from kded: this session's
+    // xsettingsd is the one with this session's configuration folder,
+    // signalled by its PID.
     void SignalSettingsManager(int signal) const
     {
         const std::string& ours = myPlasmaUser.front();

@@ -15,14 +15,15 @@ Display* ProgramConnection();
 // a trap is set. Traps nest: an error goes to the innermost trap that takes
 // it, and past every trap to the handler that was in place before the
 // outermost one, which is put back when that one goes. A trap's requests on
-// its display are done with, and their errors in, when it goes: one round
-// trip a trap.
+// its display are done with, and their errors in, when it goes: a trap that
+// takes its own display's errors costs one round trip, one that takes other
+// connections' two.
 class XErrorTrap {
 public:
     // Whether an error is the trap's; it may end the program.
     using Takes = bool (*)(Display* display, const XErrorEvent& error);
 
-    // Takes the errors of the requests made on this display.
+    // Takes the errors of the requests made on this display while it is set.
     explicit XErrorTrap(Display* display);
     // Takes the errors of any connection that `takes` accepts, such as those
     // of the connection SFML makes the window on.

@@ -116,14 +116,14 @@ void XDesktopSettings::StopFollowing(FollowerId id)
 
 void XDesktopSettings::ReadWhatChanged()
 {
-    // Anyone may send the root window a MANAGER message: only a new owner
-    // of the selection is a new manager, which one request tells.
     // A manager that ended is forgotten before its successor is looked
     // for: a manager started at once often gets the window ID of the last.
     if (std::exchange(myManagerEnded, false)) {
         ForgetManager();
         myOwnerMayHaveChanged = true;
     }
+    // Anyone may send the root window a MANAGER message: only a new owner
+    // of the selection is a new manager, which one request tells.
     if (std::exchange(myOwnerMayHaveChanged, false) &&
         XGetSelectionOwner(myDisplay, mySelection) != myManager) {
         FindManager();
