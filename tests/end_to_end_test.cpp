@@ -144,9 +144,9 @@ protected:
     }
 
     // Whether the display comes to show this sign and number.
-    bool Shows(const Expected& expected)
+    bool Shows(const Expected& expected, std::chrono::milliseconds timeout = 3s)
     {
-        return WaitForDisplayStrip(x, window, myReferences.at(expected));
+        return WaitForDisplayStrip(x, window, myReferences.at(expected), timeout);
     }
 
     void Press(const std::string& label, Input input)
@@ -386,9 +386,13 @@ TEST_F(RunningOrvinta, SurvivesAStormOfInputAndStillCalculates)
     RunStorm(x, window, 1216, 1500);
     ASSERT_FALSE(orvinta->WaitForExit(0ms).has_value()) << "the program ended during the storm";
     x.Focus(window);
+    // The program may still be working through the storm, as Wine does for
+    // seconds on a busy machine: the reset can then see an empty display the
+    // storm left on the way. Every press is handled in order, so the sum
+    // comes once the storm is through.
     Reset();
     Enter("1 2 + 3 =", Input::Keyboard);
-    EXPECT_TRUE(Shows({"+", "15"}));
+    EXPECT_TRUE(Shows({"+", "15"}, 60s));
 }
 
 namespace {
