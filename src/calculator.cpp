@@ -2,6 +2,7 @@
 
 #include "embedded_font.h"
 #include "icon.h"
+#include "keys.h"
 #include "layout.h"
 #include "platform.h"
 #include "sfml_adapter.h"
@@ -357,43 +358,4 @@ void Calculator::DrawFrame()
         AnchorText(myDisplayText, 1.0f, 0.5f);
     }
     myWindow.draw(myDisplayText);
-}
-
-std::optional<int> ButtonForKey(sf::Keyboard::Key key)
-{
-    using Key = sf::Keyboard::Key;
-    switch (key) {
-    case Key::Num0:
-    case Key::Num1:
-    case Key::Num2:
-    case Key::Num3:
-    case Key::Num4:
-    case Key::Num5:
-    case Key::Num6:
-    case Key::Num7:
-    case Key::Num8:
-    case Key::Num9:
-        return ButtonCode::FirstDigit + (static_cast<int>(key) - static_cast<int>(Key::Num0));
-    case Key::Comma:
-    case Key::Period:
-        return ButtonCode::Point;
-    case Key::Equal:
-    case Key::Enter:
-        return ButtonCode::Equals;
-    case Key::PageUp:
-    case Key::PageDown:
-    case Key::End:
-    case Key::Home:
-        return ButtonCode::ToggleSign;
-    case Key::Add:
-        return ButtonCode::Add;
-    case Key::Subtract:
-        return ButtonCode::Subtract;
-    case Key::Multiply:
-        return ButtonCode::Multiply;
-    case Key::Divide:
-        return ButtonCode::Divide;
-    default:
-        return std::nullopt;
-    }
 }

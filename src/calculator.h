@@ -14,7 +14,6 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Text.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
-#include <SFML/Window/Keyboard.hpp>
 
 #include <optional>
 #include <sstream>
@@ -136,6 +135,3 @@ private:
     bool myEnteringSecond;
     bool myResultShown;
 };
-
-// The button code a key sends, if the key is one the calculator listens to.
-std::optional<int> ButtonForKey(sf::Keyboard::Key key);

@@ -7,7 +7,10 @@ window, the display and the eighteen buttons with their names, actions and
 screen rectangles; runs calculations through the buttons' actions and reads
 the results from the display object and the change events; and sees the
 window activated and the display focused when the window gets the focus.
-    accessibility_test.py ORVINTA_BINARY
+    accessibility_test.py ORVINTA_BINARY ORVINTA_TABLES
+
+ORVINTA_TABLES is tests/tables_main.cpp's program, which lists the buttons
+as the program states them.
 """
 
 import ctypes
@@ -18,17 +21,21 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-# Name, then rectangle in the window (left, top, width, height).
-BUTTONS = [
-    ("7", (50, 150, 60, 60)), ("8", (140, 150, 60, 60)), ("9", (230, 150, 60, 60)),
-    ("4", (50, 240, 60, 60)), ("5", (140, 240, 60, 60)), ("6", (230, 240, 60, 60)),
-    ("1", (50, 330, 60, 60)), ("2", (140, 330, 60, 60)), ("3", (230, 330, 60, 60)),
-    ("Change sign", (50, 420, 60, 60)), ("0", (140, 420, 60, 60)),
-    ("Decimal point", (230, 420, 60, 60)),
-    ("Plus", (320, 150, 60, 60)), ("Minus", (320, 240, 60, 60)),
-    ("Multiply", (320, 330, 60, 60)), ("Divide", (320, 420, 60, 60)),
-    ("Clear", (410, 150, 60, 150)), ("Equals", (410, 330, 60, 150)),
-]
+
+
+def button_table(tables, language=""):
+    """The buttons as the program's own table states them: label, spoken name
+    (in the language, as its catalogue has it) and rectangle in the window
+    (left, top, width, height)."""
+    listed = subprocess.run([tables, "buttons"] + ([language] if language else []),
+                            check=True, capture_output=True, text=True).stdout
+    rows = []
+    for line in listed.splitlines():
+        label, name, _, *rect = line.split("\t")
+        rows.append((label, name, tuple(int(value) for value in rect)))
+    return rows
+
+
 DISPLAY_RECT = (50, 50, 420, 50)
 
 failures = []
@@ -130,7 +137,7 @@ class Events:
         self.seen.clear()
 
 
-def check_tree(application):
+def check_tree(application, table):
     check(application.getRole() == pyatspi.ROLE_APPLICATION, "the application's role")
     check(application.childCount == 1, f"one window, not {application.childCount}")
     frame = application[0]
@@ -147,8 +154,8 @@ def check_tree(application):
     check(rectangle(display, pyatspi.WINDOW_COORDS) == DISPLAY_RECT,
           f"the display's rectangle {rectangle(display, pyatspi.WINDOW_COORDS)}")
     buttons = {}
-    for child, (name, rect) in zip(children[1:], BUTTONS):
-        buttons[name] = child
+    for child, (label, name, rect) in zip(children[1:], table):
+        buttons[label] = child
         check(child.getRole() == pyatspi.ROLE_PUSH_BUTTON and child.name == name,
               f"button {name!r}: {child.getRoleName()} {child.name!r}")
         action = child.queryAction()
@@ -160,16 +167,16 @@ def check_tree(application):
     return window, display, buttons
 
 
-def press(buttons, names):
-    for name in names:
-        buttons[name].queryAction().doAction(0)
+def press(buttons, labels):
+    for label in labels:
+        buttons[label].queryAction().doAction(0)
 
 
-def check_calculation(display, buttons, events, names, expected):
+def check_calculation(display, buttons, events, labels, expected):
     events.clear()
-    press(buttons, names)
+    press(buttons, labels)
     shown = pump(5, lambda: display.name == expected)
-    check(shown, f"{names} shows {expected!r}, not {display.name!r}")
+    check(shown, f"{labels} shows {expected!r}, not {display.name!r}")
     pump(0.5)
     name_changes = [e for e in events.of("object:property-change:accessible-name")
                     if e[3] == expected]
@@ -205,11 +212,11 @@ def main():
         application = find_application(10)
         if check(application is not None, "the program registers with AT-SPI"):
             events = Events()
-            window, display, buttons = check_tree(application)
+            window, display, buttons = check_tree(application, button_table(sys.argv[2]))
             check(display.name == "+", f"the display starts as '+', not {display.name!r}")
-            check_calculation(display, buttons, events, ["1", "2", "Plus", "3", "Equals"], "+15")
-            check_calculation(display, buttons, events, ["Clear", "Change sign"], "-")
-            check_calculation(display, buttons, events, ["8", "Divide", "0", "Equals"], "Impossible")
+            check_calculation(display, buttons, events, ["1", "2", "+", "3", "="], "+15")
+            check_calculation(display, buttons, events, ["C", "+/-"], "-")
+            check_calculation(display, buttons, events, ["8", "/", "0", "="], "Impossible")
             check_focus(window, display, events)
     finally:
         if window is not None:

@@ -1,6 +1,9 @@
 // The built program, started in this test's own X server and driven by real
 // key presses and clicks; what its display shows is read back from the
 // server and compared with an independent rendering of the expected text.
+#include "key_symbols.h"
+#include "keys.h"
+#include "layout.h"
 #include "process.h"
 #include "reference_display.h"
 #include "sfml_adapter.h"
@@ -20,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -59,26 +63,32 @@ const std::map<std::string, std::pair<int, int>, std::less<>> kCentres{
     {"/", {350, 450}}, {"C", {440, 225}}, {"=", {440, 405}},
 };
 
-// Each label's keys; where several keys do the same, presses take turns.
-const std::map<std::string, std::vector<unsigned long>, std::less<>> kKeys{
-    {"0", {XK_0}},
-    {"1", {XK_1}},
-    {"2", {XK_2}},
-    {"3", {XK_3}},
-    {"4", {XK_4}},
-    {"5", {XK_5}},
-    {"6", {XK_6}},
-    {"7", {XK_7}},
-    {"8", {XK_8}},
-    {"9", {XK_9}},
-    {".", {XK_period, XK_comma}},
-    {"+/-", {XK_Prior, XK_Next, XK_End, XK_Home}},
-    {"+", {XK_KP_Add}},
-    {"-", {XK_KP_Subtract}},
-    {"x", {XK_KP_Multiply}},
-    {"/", {XK_KP_Divide}},
-    {"=", {XK_Return, XK_equal}},
-};
+// The label of the button that sends the code.
+std::string LabelOf(int code)
+{
+    for (const auto group : kButtonGroups) {
+        for (const ButtonPlace& place : group) {
+            if (place.code == code) {
+                return place.label;
+            }
+        }
+    }
+    throw std::invalid_argument("no button sends " + std::to_string(code));
+}
+
+// Each label's keys, from the program's key table; where several keys do
+// the same, presses take turns.
+const std::map<std::string, std::vector<unsigned long>, std::less<>>& KeysByLabel()
+{
+    static const auto keys = [] {
+        std::map<std::string, std::vector<unsigned long>, std::less<>> byLabel;
+        for (const KeyBinding& binding : KeyBindings()) {
+            byLabel[LabelOf(binding.code)].push_back(KeysymOf(binding.key));
+        }
+        return byLabel;
+    }();
+    return keys;
+}
 
 // The program under test: this build's, or the command that ORVINTA_PROGRAM
 // gives (words separated by spaces), such as the Windows build run through
@@ -151,8 +161,8 @@ protected:
 
     void Press(const std::string& label, Input input)
     {
-        const auto key = kKeys.find(label);
-        if (input == Input::Mouse || key == kKeys.end()) {
+        const auto key = KeysByLabel().find(label);
+        if (input == Input::Mouse || key == KeysByLabel().end()) {
             const auto [cx, cy] = kCentres.at(label);
             x.Click(window, cx, cy);
             return;
@@ -253,55 +263,64 @@ TEST_P(EdgeCases, ShowWhatTheRulesSay)
 INSTANTIATE_TEST_SUITE_P(Input, EdgeCases, ::testing::Values(Input::Keyboard, Input::Mouse),
                          [](const auto& info) { return NameOf(info.param); });
 
-// Every row of the key table, each key pressed on its own.
-TEST_F(RunningOrvinta, EveryListedKeyDoesItsJob)
+// What pressing a button's key shows: the presses before and after it,
+// and the display then. Every button is here, so a key added to the table
+// for any of them is tried.
+struct KeyJob {
+    const char* before;
+    const char* after;
+    Expected shown;
+};
+
+KeyJob JobOf(int code)
 {
-    const struct {
-        const char* before;
-        unsigned long key;
-        const char* after;
-        Expected shown;
-    } rows[] = {
-        {"", XK_0, "", {"+", "0"}},
-        {"", XK_1, "", {"+", "1"}},
-        {"", XK_2, "", {"+", "2"}},
-        {"", XK_3, "", {"+", "3"}},
-        {"", XK_4, "", {"+", "4"}},
-        {"", XK_5, "", {"+", "5"}},
-        {"", XK_6, "", {"+", "6"}},
-        {"", XK_7, "", {"+", "7"}},
-        {"", XK_8, "", {"+", "8"}},
-        {"", XK_9, "", {"+", "9"}},
-        {"5", XK_comma, "", {"+", "5."}},
-        {"5", XK_period, "", {"+", "5."}},
-        {"2 + 3", XK_equal, "", {"+", "5"}},
-        {"2 + 3", XK_Return, "", {"+", "5"}},
-        {"", XK_Prior, "", {"-", ""}},
-        {"", XK_Next, "", {"-", ""}},
-        {"", XK_End, "", {"-", ""}},
-        {"", XK_Home, "", {"-", ""}},
-        {"8", XK_KP_Add, "2 =", {"+", "10"}},
-        {"8", XK_KP_Subtract, "2 =", {"+", "6"}},
-        {"8", XK_KP_Multiply, "2 =", {"+", "16"}},
-        {"8", XK_KP_Divide, "2 =", {"+", "4"}},
-        {"8", XK_KP_5, "", {"+", "8"}},
-        {"8", XK_minus, "2 =", {"+", "0"}},
-        {"8", XK_Escape, "", {"+", "8"}},
+    static const std::map<int, KeyJob> jobs{
+        {ButtonCode::Point, {"5", "", {"+", "5."}}},
+        {ButtonCode::ToggleSign, {"", "", {"-", ""}}},
+        {ButtonCode::Add, {"8", "2 =", {"+", "10"}}},
+        {ButtonCode::Subtract, {"8", "2 =", {"+", "6"}}},
+        {ButtonCode::Multiply, {"8", "2 =", {"+", "16"}}},
+        {ButtonCode::Divide, {"8", "2 =", {"+", "4"}}},
+        {ButtonCode::Equals, {"2 + 3", "", {"+", "5"}}},
+        {ButtonCode::Clear, {"8", "", {"+", ""}}},
     };
-    std::vector<Expected> shown;
-    for (const auto& row : rows) {
-        shown.push_back(row.shown);
+    if (code >= ButtonCode::FirstDigit && code <= ButtonCode::LastDigit) {
+        return {"", "", {"+", std::to_string(code)}};
+    }
+    return jobs.at(code);
+}
+
+// Every key of the program's table, each pressed on its own; then every
+// other key a window gets (not the modifiers and menu keys, which Wine's
+// windows take for themselves), which must do nothing: not type, not
+// choose an operation.
+TEST_F(RunningOrvinta, EveryListedKeyDoesItsJobAndNoOtherKeyDoesAnything)
+{
+    std::vector<Expected> shown{{"+", "8"}, {"+", "0"}};
+    for (const KeyBinding& binding : KeyBindings()) {
+        shown.push_back(JobOf(binding.code).shown);
     }
     Start(shown);
-    for (const auto& row : rows) {
-        SCOPED_TRACE(std::string("key ") + std::to_string(row.key) + " after \"" + row.before +
-                     "\"");
+    for (const KeyBinding& binding : KeyBindings()) {
+        const KeyJob job = JobOf(binding.code);
+        SCOPED_TRACE(std::string("key ") + binding.name + " after \"" + job.before + "\"");
         Reset();
-        Enter(row.before, Input::Keyboard);
-        x.TapKey(row.key);
-        Enter(row.after, Input::Keyboard);
-        EXPECT_TRUE(Shows(row.shown));
+        Enter(job.before, Input::Keyboard);
+        x.TapKey(KeysymOf(binding.key));
+        Enter(job.after, Input::Keyboard);
+        EXPECT_TRUE(Shows(job.shown));
     }
+
+    Reset();
+    Enter("8", Input::Keyboard);
+    for (const KeySymbol& symbol : EveryKey()) {
+        if (!InKeyTable(symbol.key) && !DesktopMayTakeTap(symbol.key)) {
+            x.TapKey(symbol.keysym);
+        }
+    }
+    EXPECT_TRUE(Shows({"+", "8"})) << "a key outside the table typed or cleared";
+    Enter("2 =", Input::Keyboard);
+    EXPECT_TRUE(Shows({"+", "0"})) << "a key outside the table chose an operation";
 }
 
 // Every one of the eighteen buttons, clicked with a different mouse button

@@ -1,5 +1,6 @@
 #include "calculator.h"
 #include "calculator_probe.h"
+#include "key_symbols.h"
 #include "reference_display.h"
 #include "sfml_adapter.h"
 #include "x11_driver.h"
@@ -98,9 +99,10 @@ TEST_F(FrameLoop, ModifiersAreIgnoredAndUnlistedKeysDoNothing)
 {
     x.TapKey(XK_5);
     x.TapKey(XK_KP_Add);
-    for (const unsigned long key : {XK_KP_5, XK_KP_0, XK_Escape, XK_BackSpace, XK_Delete, XK_minus,
-                                    XK_slash, XK_c, XK_space}) {
-        x.TapKey(key);
+    for (const KeySymbol& symbol : EveryKey()) {
+        if (!InKeyTable(symbol.key)) {
+            x.TapKey(symbol.keysym);
+        }
     }
     x.TapKeyWith(XK_Shift_L, XK_3);
     x.TapKeyWith(XK_Control_L, XK_period);

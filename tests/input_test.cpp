@@ -1,60 +1,48 @@
-#include "calculator.h"
+#include "keys.h"
 #include "layout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 
-TEST(KeyTable, MapsEveryListedKey)
+// Each key of the table sends the code of one of the eighteen buttons, and
+// no key is listed twice, where the first row would hide the second.
+TEST(KeyTable, EachKeyOnceWithAButtonsCode)
 {
-    using K = sf::Keyboard::Key;
-    const struct {
-        K key;
-        int code;
-    } rows[] = {
-        {K::Num0, 0},
-        {K::Num1, 1},
-        {K::Num2, 2},
-        {K::Num3, 3},
-        {K::Num4, 4},
-        {K::Num5, 5},
-        {K::Num6, 6},
-        {K::Num7, 7},
-        {K::Num8, 8},
-        {K::Num9, 9},
-        {K::Comma, ButtonCode::Point},
-        {K::Period, ButtonCode::Point},
-        {K::Equal, ButtonCode::Equals},
-        {K::Enter, ButtonCode::Equals},
-        {K::PageUp, ButtonCode::ToggleSign},
-        {K::PageDown, ButtonCode::ToggleSign},
-        {K::End, ButtonCode::ToggleSign},
-        {K::Home, ButtonCode::ToggleSign},
-        {K::Add, ButtonCode::Add},
-        {K::Subtract, ButtonCode::Subtract},
-        {K::Multiply, ButtonCode::Multiply},
-        {K::Divide, ButtonCode::Divide},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(static_cast<int>(row.key));
-        EXPECT_EQ(ButtonForKey(row.key), std::optional<int>(row.code));
+    std::set<int> buttonCodes;
+    for (const auto group : kButtonGroups) {
+        for (const ButtonPlace& place : group) {
+            buttonCodes.insert(place.code);
+        }
+    }
+    std::set<sf::Keyboard::Key> seen;
+    for (const KeyBinding& binding : KeyBindings()) {
+        SCOPED_TRACE(binding.name);
+        EXPECT_TRUE(seen.insert(binding.key).second) << "listed twice";
+        EXPECT_EQ(buttonCodes.count(binding.code), 1u) << "sends " << binding.code;
     }
 }
 
-TEST(KeyTable, OtherKeysSendNothing)
+// Every key SFML names sends what the table says, and a key the table does
+// not list sends nothing.
+TEST(KeyTable, EveryKeySendsWhatTheTableSays)
 {
-    using K = sf::Keyboard::Key;
-    const K keys[] = {K::Numpad0, K::Numpad5,   K::Numpad9, K::Hyphen, K::Slash,
-                      K::Escape,  K::Backspace, K::Delete,  K::C,      K::Space,
-                      K::LShift,  K::RControl,  K::LAlt,    K::Insert, K::Unknown};
-    for (const K key : keys) {
-        SCOPED_TRACE(static_cast<int>(key));
-        EXPECT_EQ(ButtonForKey(key), std::nullopt);
+    for (int index = 0; index < static_cast<int>(sf::Keyboard::KeyCount); ++index) {
+        const auto key = static_cast<sf::Keyboard::Key>(index);
+        SCOPED_TRACE(index);
+        const auto binding = std::find_if(KeyBindings().begin(), KeyBindings().end(),
+                                          [&](const KeyBinding& row) { return row.key == key; });
+        EXPECT_EQ(ButtonForKey(key), binding == KeyBindings().end()
+                                         ? std::nullopt
+                                         : std::optional<int>(binding->code));
     }
+    EXPECT_EQ(ButtonForKey(sf::Keyboard::Key::Unknown), std::nullopt);
 }
 
 namespace {
