@@ -7,14 +7,16 @@
 # of its own. The client lists the display and the 18 buttons, clicks
 # 12 + 3 = at the buttons' centres, reads "+15" from the display and must
 # receive LiveRegionChanged; then, with the Windows user's language German
-# and then French, reads the buttons' names in that language. Needs root.
-#   test-windows-uia.sh ORVINTA_EXE
+# and then French, reads the buttons' names in that language. The names and
+# places it expects are the program's own, listed by ORVINTA_TABLES (the
+# Linux build's orvinta_tables). Needs root.
+#   test-windows-uia.sh ORVINTA_EXE ORVINTA_TABLES
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/debian-chroot.sh
 
-if [[ $# -ne 1 ]]; then
-  echo "usage: test-windows-uia.sh ORVINTA_EXE" >&2
+if [[ $# -ne 2 ]]; then
+  echo "usage: test-windows-uia.sh ORVINTA_EXE ORVINTA_TABLES" >&2
   exit 2
 fi
 require_root
@@ -35,10 +37,14 @@ interruptibly prepare_root trixie uia '
 }
 root=$(new_root trixie uia)
 cp "$program" "$root/orvinta/orvinta.exe"
+for language in en de fr; do
+  "$2" buttons "${language#en}" >"$root/orvinta/buttons-$language.tsv"
+done
 # shellcheck disable=SC2016 # expanded by the shell inside the root
 interruptibly run_in_root "$root" '
   x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -static \
     -municode -o uia_client.exe tests/uia_client.cpp -luiautomationcore -lole32 -loleaut32 -luuid
-  for locale in "" de_DE.UTF-8 fr_FR.UTF-8; do
-    tests/with-xvfb.sh tests/uia-client-session.sh orvinta.exe uia_client.exe $locale
+  for locale in en de_DE.UTF-8 fr_FR.UTF-8; do
+    tests/with-xvfb.sh tests/uia-client-session.sh orvinta.exe uia_client.exe \
+      "buttons-${locale%%_*}.tsv" "${locale#en}"
   done'

@@ -66,4 +66,5 @@ tests/with-xvfb.sh --without-glx build/tests/orvinta_session --message-box --tim
 
 # A UI Automation client reads the window and clicks through it, under
 # Debian 13's Wine 10, which has one.
-interruptibly scripts/test-windows-uia.sh "$build_dir/orvinta.exe"
+cmake --build build -j "$jobs" --target orvinta_tables
+interruptibly scripts/test-windows-uia.sh "$build_dir/orvinta.exe" build/tests/orvinta_tables

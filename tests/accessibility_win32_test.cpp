@@ -3,46 +3,76 @@
 // and automation ids, and a button's Invoke, which must only queue the press
 // for the frame loop to run like a click.
 #include "calculator_probe.h"
+#include "embedded_catalogues.h"
+#include "layout.h"
+#include "translation.h"
 #include "win32/accessibility_providers.h"
 #include "win32/ui_automation.h"
+#include "win32/utf16.h"
 
 #include <gtest/gtest.h>
 
 #include <oleauto.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-struct Expected {
-    const wchar_t* name;
-    const wchar_t* automationId;
-    long controlType;
+// The AutomationIds that scripts rely on, pinned: the display's, then the
+// buttons' in the window's order.
+constexpr const wchar_t* kAutomationIds[] = {
+    L"display",
+    L"button7",
+    L"button8",
+    L"button9",
+    L"button4",
+    L"button5",
+    L"button6",
+    L"button1",
+    L"button2",
+    L"button3",
+    L"buttonChangesign",
+    L"button0",
+    L"buttonDecimalpoint",
+    L"buttonPlus",
+    L"buttonMinus",
+    L"buttonMultiply",
+    L"buttonDivide",
+    L"buttonClear",
+    L"buttonEquals",
 };
 
-constexpr Expected kElements[] = {
-    {L"", L"display", Uia::kTextControlType},
-    {L"7", L"button7", Uia::kButtonControlType},
-    {L"8", L"button8", Uia::kButtonControlType},
-    {L"9", L"button9", Uia::kButtonControlType},
-    {L"4", L"button4", Uia::kButtonControlType},
-    {L"5", L"button5", Uia::kButtonControlType},
-    {L"6", L"button6", Uia::kButtonControlType},
-    {L"1", L"button1", Uia::kButtonControlType},
-    {L"2", L"button2", Uia::kButtonControlType},
-    {L"3", L"button3", Uia::kButtonControlType},
-    {L"Change sign", L"buttonChangesign", Uia::kButtonControlType},
-    {L"0", L"button0", Uia::kButtonControlType},
-    {L"Decimal point", L"buttonDecimalpoint", Uia::kButtonControlType},
-    {L"Plus", L"buttonPlus", Uia::kButtonControlType},
-    {L"Minus", L"buttonMinus", Uia::kButtonControlType},
-    {L"Multiply", L"buttonMultiply", Uia::kButtonControlType},
-    {L"Divide", L"buttonDivide", Uia::kButtonControlType},
-    {L"Clear", L"buttonClear", Uia::kButtonControlType},
-    {L"Equals", L"buttonEquals", Uia::kButtonControlType},
-};
+// The buttons in the window's order, as the program's tables state them.
+std::vector<const ButtonPlace*> ButtonsInWindowOrder()
+{
+    std::vector<const ButtonPlace*> buttons;
+    for (const auto group : kButtonGroups) {
+        for (const ButtonPlace& place : group) {
+            buttons.push_back(&place);
+        }
+    }
+    return buttons;
+}
+
+// What a screen reader must hear for the button in the language ("" for
+// English): the words of the program's catalogue, or the English ones where
+// it has none.
+std::wstring ExpectedName(const ButtonPlace& place, std::string_view language)
+{
+    const auto embedded =
+        std::find_if(kEmbeddedCatalogues.begin(), kEmbeddedCatalogues.end(),
+                     [&](const EmbeddedCatalogue& c) { return language == c.language; });
+    const char* translated =
+        embedded == kEmbeddedCatalogues.end()
+            ? nullptr
+            : MessageCatalogue(embedded->data, embedded->size).Find(place.SpokenName());
+    return Utf16(translated != nullptr ? translated : place.SpokenName());
+}
 
 std::wstring StringProperty(IRawElementProviderSimple* element, PROPERTYID property)
 {
@@ -79,11 +109,16 @@ TEST(UiAutomation, TheDisplayAndTheButtonsAreNamedTypedAndIdentified)
     Calculator calculator;
     ASSERT_TRUE(calculator.IsReady());
     const AccessibleWindow& window = CalculatorProbe::Accessibility(calculator);
+    const std::vector<const ButtonPlace*> buttons = ButtonsInWindowOrder();
+    ASSERT_EQ(buttons.size() + 1, std::size(kAutomationIds));
     for (int index = 0; index < 19; ++index) {
-        const Expected& expected = kElements[index];
         IRawElementProviderSimple* element = ProviderOf(window, index);
         if (index > 0) {
-            EXPECT_EQ(StringProperty(element, Uia::kNameProperty), expected.name) << index;
+            EXPECT_EQ(StringProperty(element, Uia::kNameProperty),
+                      ExpectedName(*buttons[index - 1], ""))
+                << index;
+            EXPECT_EQ(LongProperty(element, Uia::kControlTypeProperty), Uia::kButtonControlType)
+                << index;
             Uia::InvokeProvider* invoke = InvokePattern(element);
             EXPECT_NE(invoke, nullptr) << index;
             if (invoke != nullptr) {
@@ -92,11 +127,11 @@ TEST(UiAutomation, TheDisplayAndTheButtonsAreNamedTypedAndIdentified)
         } else {
             EXPECT_EQ(StringProperty(element, Uia::kNameProperty), L"+");
             EXPECT_EQ(LongProperty(element, Uia::kLiveSettingProperty), Uia::kPolite);
+            EXPECT_EQ(LongProperty(element, Uia::kControlTypeProperty), Uia::kTextControlType);
             EXPECT_EQ(InvokePattern(element), nullptr);
         }
-        EXPECT_EQ(StringProperty(element, Uia::kAutomationIdProperty), expected.automationId)
+        EXPECT_EQ(StringProperty(element, Uia::kAutomationIdProperty), kAutomationIds[index])
             << index;
-        EXPECT_EQ(LongProperty(element, Uia::kControlTypeProperty), expected.controlType) << index;
     }
 }
 
@@ -125,28 +160,6 @@ TEST(UiAutomation, InvokeQueuesThePressForTheFrameLoop)
     EXPECT_EQ(StringProperty(ProviderOf(window, 0), Uia::kNameProperty), L"-7");
 }
 
-namespace {
-
-// The named buttons in the window's order, by the language the test is run
-// in: ORVINTA_EXPECTED_LANGUAGE, with Wine's user language set to match.
-std::vector<std::wstring> ExpectedNames()
-{
-    const char* language = std::getenv("ORVINTA_EXPECTED_LANGUAGE");
-    const std::string chosen = language != nullptr ? language : "en";
-    if (chosen == "de") {
-        return {L"Vorzeichen wechseln", L"Komma",   L"Plus",  L"Minus", L"Mal",
-                L"Geteilt durch",       L"Löschen", L"Gleich"};
-    }
-    if (chosen == "fr") {
-        return {L"Changer de signe", L"Virgule", L"Plus",    L"Moins",
-                L"Multiplier",       L"Diviser", L"Effacer", L"Égal"};
-    }
-    return {L"Change sign", L"Decimal point", L"Plus",  L"Minus",
-            L"Multiply",    L"Divide",        L"Clear", L"Equals"};
-}
-
-} // namespace
-
 // Screen readers say the buttons' names in the user's Windows language; the
 // AutomationIds, which scripts and tests use, stay the same in every one.
 TEST(UiAutomation, NamesAreInTheUsersLanguage)
@@ -154,12 +167,14 @@ TEST(UiAutomation, NamesAreInTheUsersLanguage)
     Calculator calculator;
     ASSERT_TRUE(calculator.IsReady());
     const AccessibleWindow& window = CalculatorProbe::Accessibility(calculator);
-    const std::vector<std::wstring> names = ExpectedNames();
-    const int named[] = {10, 12, 13, 14, 15, 16, 17, 18};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        IRawElementProviderSimple* element = ProviderOf(window, named[i]);
-        EXPECT_EQ(StringProperty(element, Uia::kNameProperty), names[i]) << named[i];
-        EXPECT_EQ(StringProperty(element, Uia::kAutomationIdProperty),
-                  kElements[named[i]].automationId);
+    // Wine's user language is set to match ORVINTA_EXPECTED_LANGUAGE.
+    const char* language = std::getenv("ORVINTA_EXPECTED_LANGUAGE");
+    const std::vector<const ButtonPlace*> buttons = ButtonsInWindowOrder();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        IRawElementProviderSimple* element = ProviderOf(window, static_cast<int>(i) + 1);
+        EXPECT_EQ(StringProperty(element, Uia::kNameProperty),
+                  ExpectedName(*buttons[i], language != nullptr ? language : ""))
+            << buttons[i]->label;
+        EXPECT_EQ(StringProperty(element, Uia::kAutomationIdProperty), kAutomationIds[i + 1]);
     }
 }

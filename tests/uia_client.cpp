@@ -2,71 +2,68 @@
 // running program's window, lists its elements (control types, names,
 // AutomationIds, rectangles inside the window), clicks 1 2 + 3 = at the
 // buttons' centres and reads the display's new name, and must receive the
-// display's LiveRegionChanged event. The names are the ones of the language
-// given (de or fr: the Windows user's language must be that one), English
-// by default. Built by a mingw-w64 whose headers have the client interface
-// (Debian 13's), and run under a Wine that has the client (Wine 10); exits
-// 0 when everything holds.
-//   uia_client.exe [de|fr]
+// display's LiveRegionChanged event. The buttons it expects are the
+// program's own, listed in the Windows user's language by
+// "orvinta_tables buttons LANGUAGE" (tests/tables_main.cpp). Built by a
+// mingw-w64 whose headers have the client interface (Debian 13's), and run
+// under a Wine that has the client (Wine 10); exits 0 when everything holds.
+//   uia_client.exe BUTTONS_FILE
 #include <windows.h>
 
 #include <ole2.h>
 #include <uiautomation.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 struct Expected {
-    const wchar_t* name;
-    const wchar_t* automationId;
+    std::wstring label;
+    std::wstring name;
+    std::wstring automationId;
     long controlType;
     RECT rectangle; // left, top, right, bottom inside the window
 };
 
-const Expected kElements[] = {
-    {L"", L"display", UIA_TextControlTypeId, {50, 50, 470, 100}},
-    {L"7", L"button7", UIA_ButtonControlTypeId, {50, 150, 110, 210}},
-    {L"8", L"button8", UIA_ButtonControlTypeId, {140, 150, 200, 210}},
-    {L"9", L"button9", UIA_ButtonControlTypeId, {230, 150, 290, 210}},
-    {L"4", L"button4", UIA_ButtonControlTypeId, {50, 240, 110, 300}},
-    {L"5", L"button5", UIA_ButtonControlTypeId, {140, 240, 200, 300}},
-    {L"6", L"button6", UIA_ButtonControlTypeId, {230, 240, 290, 300}},
-    {L"1", L"button1", UIA_ButtonControlTypeId, {50, 330, 110, 390}},
-    {L"2", L"button2", UIA_ButtonControlTypeId, {140, 330, 200, 390}},
-    {L"3", L"button3", UIA_ButtonControlTypeId, {230, 330, 290, 390}},
-    {L"Change sign", L"buttonChangesign", UIA_ButtonControlTypeId, {50, 420, 110, 480}},
-    {L"0", L"button0", UIA_ButtonControlTypeId, {140, 420, 200, 480}},
-    {L"Decimal point", L"buttonDecimalpoint", UIA_ButtonControlTypeId, {230, 420, 290, 480}},
-    {L"Plus", L"buttonPlus", UIA_ButtonControlTypeId, {320, 150, 380, 210}},
-    {L"Minus", L"buttonMinus", UIA_ButtonControlTypeId, {320, 240, 380, 300}},
-    {L"Multiply", L"buttonMultiply", UIA_ButtonControlTypeId, {320, 330, 380, 390}},
-    {L"Divide", L"buttonDivide", UIA_ButtonControlTypeId, {320, 420, 380, 480}},
-    {L"Clear", L"buttonClear", UIA_ButtonControlTypeId, {410, 150, 470, 300}},
-    {L"Equals", L"buttonEquals", UIA_ButtonControlTypeId, {410, 330, 470, 480}},
-};
-
-// The named buttons' names in other languages: their indices, then the names.
-constexpr int kNamed[] = {10, 12, 13, 14, 15, 16, 17, 18};
-const wchar_t* const kGerman[] = {L"Vorzeichen wechseln", L"Komma",   L"Plus",  L"Minus", L"Mal",
-                                  L"Geteilt durch",       L"Löschen", L"Gleich"};
-const wchar_t* const kFrench[] = {L"Changer de signe", L"Virgule", L"Plus",    L"Moins",
-                                  L"Multiplier",       L"Diviser", L"Effacer", L"Égal"};
-
-// The name the element must have in the language.
-std::wstring ExpectedName(int index, const std::wstring& language)
+std::wstring Wide(const std::string& utf8)
 {
-    for (int i = 0; i < 8; ++i) {
-        if (kNamed[i] == index && language == L"de") {
-            return kGerman[i];
-        }
-        if (kNamed[i] == index && language == L"fr") {
-            return kFrench[i];
-        }
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(),
+                        length);
+    return text;
+}
+
+// The display, then the buttons as the program's tables state them, in the
+// language the file was made for (orvinta_tables buttons LANGUAGE): a line
+// each of label, name, AutomationId, left, top, width and height.
+std::vector<Expected> ReadElements(const wchar_t* path)
+{
+    std::vector<Expected> elements{
+        {L"", L"", L"display", UIA_TextControlTypeId, {50, 50, 470, 100}}};
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream fields(line);
+        std::string label, name, id;
+        long left = 0, top = 0, width = 0, height = 0;
+        std::getline(fields, label, '\t');
+        std::getline(fields, name, '\t');
+        std::getline(fields, id, '\t');
+        fields >> left >> top >> width >> height;
+        elements.push_back({Wide(label),
+                            Wide(name),
+                            Wide(id),
+                            UIA_ButtonControlTypeId,
+                            {left, top, left + width, top + height}});
     }
-    return kElements[index].name;
+    return elements;
 }
 
 int gFailures = 0;
@@ -160,7 +157,16 @@ void Wait(DWORD milliseconds)
 
 int wmain(int argc, wchar_t** argv)
 {
-    const std::wstring language = argc > 1 ? argv[1] : L"en";
+    if (argc != 2) {
+        std::fwprintf(stderr, L"usage: uia_client.exe BUTTONS_FILE\n");
+        return 2;
+    }
+    const std::vector<Expected> elements = ReadElements(argv[1]);
+    if (elements.size() != 19) {
+        std::fwprintf(stderr, L"FAIL: %ls lists %zu buttons, not 18\n", argv[1],
+                      elements.size() - 1);
+        return 1;
+    }
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     HWND window = nullptr;
     for (int i = 0; i < 300 && window == nullptr; ++i) {
@@ -202,11 +208,11 @@ int wmain(int argc, wchar_t** argv)
     for (int i = 0; i < count && i < 19; ++i) {
         IUIAutomationElement* element = nullptr;
         children->GetElement(i, &element);
-        const Expected& expected = kElements[i];
+        const Expected& expected = elements[static_cast<std::size_t>(i)];
         const std::wstring index = L"element " + std::to_wstring(i) + L": ";
         const std::wstring name = StringProperty(element, UIA_NamePropertyId);
         if (i > 0) {
-            Check(name == ExpectedName(i, language), index + L"name " + name);
+            Check(name == expected.name, index + L"name " + name);
         }
         const std::wstring id = StringProperty(element, UIA_AutomationIdPropertyId);
         Check(id == expected.automationId, index + L"AutomationId " + id);
@@ -240,9 +246,10 @@ int wmain(int argc, wchar_t** argv)
     automation->AddAutomationEventHandler(UIA_LiveRegionChangedEventId, root, TreeScope_Subtree,
                                           nullptr, &liveRegions);
     SetForegroundWindow(window);
-    // 1, 2, Plus, 3, Equals: the children's indices.
-    for (const int index : {7, 8, 13, 9, 18}) {
-        ClickAt(centres[index]);
+    for (const wchar_t* label : {L"1", L"2", L"+", L"3", L"="}) {
+        const auto button = std::find_if(elements.begin(), elements.end(),
+                                         [&](const Expected& e) { return e.label == label; });
+        ClickAt(centres[button - elements.begin()]);
     }
     std::wstring shown;
     for (int i = 0; i < 100 && shown != L"+15"; ++i) {
@@ -252,8 +259,8 @@ int wmain(int argc, wchar_t** argv)
     Check(shown == L"+15", L"the display's name after clicking 1 2 + 3 =: " + shown);
     Wait(1000);
     Check(liveRegions.count > 0, L"no LiveRegionChanged event");
-    std::wprintf(L"%ls: 19 elements named in %ls, display %ls, %d LiveRegionChanged events\n",
-                 gFailures == 0 ? L"PASS" : L"FAILED", language.c_str(), shown.c_str(),
+    std::wprintf(L"%ls: 19 elements named as %ls says, display %ls, %d LiveRegionChanged events\n",
+                 gFailures == 0 ? L"PASS" : L"FAILED", argv[1], shown.c_str(),
                  liveRegions.count.load());
     automation->RemoveAllEventHandlers();
     return gFailures == 0 ? 0 : 1;
