@@ -37,6 +37,8 @@ require_root
 end_with_cleanup
 out=$(realpath -m "$1")
 scripts/install-deps.sh --package --windows --chroots
+# A release carries every translation whole: none fuzzy, none missing.
+tests/po-test.sh --complete . >/dev/null
 
 # What could differ between two runs is fixed here.
 umask 022
