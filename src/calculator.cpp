@@ -31,7 +31,7 @@ bool LoadEmbeddedFont(sf::Font& font)
 
 std::string DescribeLook(const Look& look)
 {
-    return std::string("look: ") + (look == DesignedLook() ? "designed" : "high contrast");
+    return "look: " + std::string(look.name);
 }
 
 // The side of the square window the desktop's scale asks for.
@@ -59,10 +59,8 @@ std::string DescribeFit(const DeviceScale& scale, sf::Vector2u size)
 } // namespace
 
 Calculator::Calculator()
-    : myFontLoaded(LoadEmbeddedFont(myFont)),
-      myAskedScale(DesktopScale()),
-      myScale{myAskedScale},
-      myWindowSize(AskedSide(myAskedScale), AskedSide(myAskedScale)),
+    : myFontLoaded(false),
+      myAskedScale(1.0),
       myLook(DesignedLook()),
       myDisplayText(Sfml::MakeText(myFont)),
       mySignText(Sfml::MakeText(myFont)),
@@ -78,8 +76,16 @@ Calculator::Calculator()
       myEnteringSecond(false),
       myResultShown(false)
 {
+    // Setting up, step by step in this order.
+    myFontLoaded = LoadEmbeddedFont(myFont);
+    TakeDesktopScale();
+    // SFML 2 sets up OpenGL as soon as a window object is made: what its
+    // libraries say is held, and a refused context watched, from before.
+    myLibraryMessages.emplace();
+    myOpenGlSetUp.emplace();
+    myWindow.emplace();
     MarkStartupStep("window object");
-    myContrast.StartAsking();
+    myDesktopLook.StartAsking();
     MarkStartupStep("desktop asked");
     if (!OpenWindow() || !MakeWindowDrawable()) {
         return;
@@ -88,9 +94,16 @@ Calculator::Calculator()
     TakeDesktopLook();
     LayOut();
     MarkStartupStep("layout");
-    myAccessibility.emplace(Sfml::NativeHandle(myWindow), myScale);
+    myAccessibility.emplace(Sfml::NativeHandle(*myWindow), myScale);
     myAccessibility->ShowDisplay(DisplayedText());
     MarkStartupStep("screen-reader objects");
+}
+
+void Calculator::TakeDesktopScale()
+{
+    myAskedScale = DesktopScale();
+    myScale = DeviceScale{myAskedScale};
+    myWindowSize = {AskedSide(myAskedScale), AskedSide(myAskedScale)};
 }
 
 bool Calculator::OpenWindow()
@@ -100,7 +113,7 @@ bool Calculator::OpenWindow()
         ReportStartupProblem(Translated("the built-in font could not be loaded"));
         return false;
     }
-    Sfml::OpenFixedWindow(myWindow, myWindowSize.x, myWindowSize.y, 32, "Orvinta",
+    Sfml::OpenFixedWindow(*myWindow, myWindowSize.x, myWindowSize.y, 32, "Orvinta",
                           sf::ContextSettings{24, 8, 0});
     // Without a window the frame loop would never see a close event.
     if (!IsReady()) {
@@ -115,30 +128,31 @@ bool Calculator::MakeWindowDrawable()
 {
     // Without an OpenGL context nothing can be drawn, and SFML would retry
     // its failed textures on every frame, flooding standard error.
-    const bool drawable = myWindow.setActive(true);
-    myOpenGlSetUp.End();
+    const bool drawable = myWindow->setActive(true);
+    myOpenGlSetUp->End();
     if (!drawable) {
-        myWindow.close();
+        myWindow->close();
         ReportStartupProblem(WhyNoContext());
         return false;
     }
-    myLibraryMessages.PassOn();
+    myLibraryMessages->PassOn();
     MarkStartupStep("OpenGL context");
     return true;
 }
 
 void Calculator::IntroduceWindowToDesktop()
 {
-    IntroduceWindow(Sfml::NativeHandle(myWindow));
-    FollowScaleChanges(Sfml::NativeHandle(myWindow), myAskedScale);
+    IntroduceWindow(Sfml::NativeHandle(*myWindow));
+    FollowScaleChanges(Sfml::NativeHandle(*myWindow), myAskedScale);
     LogDebug(DescribeScale(myAskedScale));
     MarkStartupStep("window manager told");
 }
 
 void Calculator::TakeDesktopLook()
 {
-    myContrast.Follow(Sfml::NativeHandle(myWindow));
-    myLook = myContrast.Current();
+    myDesktopLook.WaitForFirstAnswer();
+    myDesktopLook.FollowChanges();
+    myLook = myDesktopLook.Current();
     LogDebug(DescribeLook(myLook));
     MarkStartupStep("desktop's look");
 }
@@ -172,7 +186,7 @@ bool Calculator::TakeWindowSize(sf::Vector2u size)
     }
     myWindowSize = size;
     const auto width = static_cast<float>(size.x), height = static_cast<float>(size.y);
-    myWindow.setView(sf::View({width / 2, height / 2}, {width, height}));
+    myWindow->setView(sf::View({width / 2, height / 2}, {width, height}));
     const DeviceScale fitted =
         FitToWindow(myAskedScale, static_cast<int>(size.x), static_cast<int>(size.y));
     if (fitted == myScale) {
@@ -193,28 +207,28 @@ bool Calculator::FollowScale()
     LogDebug(DescribeScale(myAskedScale));
     // Asked once: whatever size the window manager gives instead is the
     // window's, and the picture fits it until the next change of scale.
-    AskWindowSize(myWindow, AskedSide(myAskedScale));
+    AskWindowSize(*myWindow, AskedSide(myAskedScale));
     return TakeWindowSize(myWindowSize);
 }
 
-bool Calculator::FollowContrast()
+bool Calculator::FollowDesktopLook()
 {
-    if (!myContrast.TakeChange()) {
+    if (!myDesktopLook.TakeChange()) {
         return false;
     }
-    myLook = myContrast.Current();
+    myLook = myDesktopLook.Current();
     LogDebug(DescribeLook(myLook));
     return true;
 }
 
 bool Calculator::IsReady() const
 {
-    return myFontLoaded && myWindow.isOpen() && Sfml::NativeHandle(myWindow) != 0;
+    return myFontLoaded && myWindow && myWindow->isOpen() && Sfml::NativeHandle(*myWindow) != 0;
 }
 
 void Calculator::Run()
 {
-    Sfml::EventReader events(myWindow,
+    Sfml::EventReader events(*myWindow,
                              [](sf::Keyboard::Key key) { return ButtonForKey(key).has_value(); });
     bool running = true;
     // The next step of setting up after the first frame, if any is left.
@@ -237,11 +251,11 @@ void Calculator::Run()
         }
         // A new size, scale and look in one pass are laid out once.
         const bool refitted = FollowScale() || input.refitted;
-        if (FollowContrast() || refitted) {
+        if (FollowDesktopLook() || refitted) {
             LayOutAgain();
         }
         DrawFrame();
-        myWindow.display();
+        myWindow->display();
         if (setUpStep) {
             setUpStep = FinishSettingUp(*setUpStep);
         }
@@ -294,7 +308,7 @@ std::optional<int> Calculator::FinishSettingUp(int step)
         WindowShown();
         return 1;
     case 1:
-        Sfml::SetIcon(myWindow, DrawIcon(64));
+        Sfml::SetIcon(*myWindow, DrawIcon(64));
         MarkStartupStep("icon");
         return 2;
     case 2:
@@ -343,19 +357,19 @@ std::string Calculator::DisplayedText() const
 
 void Calculator::DrawFrame()
 {
-    myWindow.clear(myLook.background);
+    myWindow->clear(myLook.background);
     // The same pixels as drawing each button's shape and label, then the
     // display box, in turn: no label overlaps another button or the box. The
     // shapes are opaque, so blending them would change nothing but the cost.
-    myWindow.draw(myStaticShapes, sf::RenderStates(sf::BlendNone));
-    myWindow.draw(myLabelGlyphs,
-                  sf::RenderStates(&myFont.getTexture(myScale.TextSize(kLabelTextSize))));
-    myWindow.draw(mySignText);
+    myWindow->draw(myStaticShapes, sf::RenderStates(sf::BlendNone));
+    myWindow->draw(myLabelGlyphs,
+                   sf::RenderStates(&myFont.getTexture(myScale.TextSize(kLabelTextSize))));
+    myWindow->draw(mySignText);
     // The number grows leftward: its right edge stays put whatever its
     // length. Its text is rebuilt only when the entry has changed.
     if (!SameText(myEntry.view(), myDisplayText.getString())) {
         myDisplayText.setString(std::string(myEntry.view()));
         AnchorText(myDisplayText, 1.0f, 0.5f);
     }
-    myWindow.draw(myDisplayText);
+    myWindow->draw(myDisplayText);
 }

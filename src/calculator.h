@@ -2,7 +2,7 @@
 
 #include "accessibility.h"
 #include "button.h"
-#include "contrast.h"
+#include "desktop_look.h"
 #include "display_scale.h"
 #include "held_library_messages.h"
 #include "look.h"
@@ -42,8 +42,11 @@ public:
 private:
     friend struct CalculatorProbe;
 
-    // The steps of setting up, in order; the first two say whether the
-    // window can be used, having told the user why not.
+    // The steps of setting up, in the order the constructor takes them. The
+    // scale the desktop asks for: the first question to the desktop.
+    void TakeDesktopScale();
+    // These two say whether the window can be used, having told the user
+    // why not.
     bool OpenWindow();
     bool MakeWindowDrawable();
     // What window managers read, and the desktop's scale followed.
@@ -82,7 +85,7 @@ private:
     // true when the picture must be laid out again.
     bool FollowScale();
     // Takes the desktop's new look, if it has changed; true when it has.
-    bool FollowContrast();
+    bool FollowDesktopLook();
     void DrawFrame();
     // The display's contents as a screen reader is told them: the sign and
     // the number or message.
@@ -91,6 +94,7 @@ private:
     void EmptyEntry();
     void StartEntry();
 
+    // Set up in the constructor's body, in the order it gives.
     sf::Font myFont;
     bool myFontLoaded;
     // The scale the desktop asks for, within what the screen holds: the
@@ -103,15 +107,15 @@ private:
     sf::Vector2u myWindowSize;
     // Asked once the window object is made, so that its answer can come while
     // the window is opened.
-    ContrastSetting myContrast;
+    DesktopLook myDesktopLook;
     // The colours everything is drawn in: the design's, or the desktop's
     // high-contrast ones.
     Look myLook;
-    // From before the window exists: SFML 2 sets up OpenGL as soon as a
-    // window object is made.
-    HeldLibraryMessages myLibraryMessages;
-    OpenGlSetUpWatch myOpenGlSetUp;
-    sf::RenderWindow myWindow;
+    // Made in this order, before the window object: SFML 2 sets up OpenGL as
+    // soon as a window object is made.
+    std::optional<HeldLibraryMessages> myLibraryMessages;
+    std::optional<OpenGlSetUpWatch> myOpenGlSetUp;
+    std::optional<sf::RenderWindow> myWindow;
     // Made once the window is open, and gone before it closes.
     std::optional<AccessibleWindow> myAccessibility;
     std::vector<Button> myKeypadButtons;

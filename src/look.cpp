@@ -10,6 +10,7 @@ const sf::Color kWhite(255, 255, 255);
 Look DesignedLook()
 {
     return {
+        .name = "designed",
         .background = sf::Color(50, 50, 250),
         .display = {kWhite, kBlack, kBlack, 3},
         .keypad = {sf::Color(100, 100, 100), kBlack, kWhite, 2},
@@ -23,6 +24,7 @@ Look HighContrastLook()
     const sf::Color yellow(255, 255, 0);
     const sf::Color cyan(0, 255, 255);
     return {
+        .name = "high contrast",
         .background = kBlack,
         .display = {kBlack, kWhite, kWhite, 3},
         .keypad = {kBlack, kWhite, kWhite, 3},

@@ -2,6 +2,8 @@
 
 #include <SFML/Graphics/Color.hpp>
 
+#include <string_view>
+
 // The colours the calculator is drawn in and the widths of its outlines, at
 // the normal scale. Everything else about the picture (the rectangles, the
 // labels and their sizes, the scale, the hit table) is the same in every look.
@@ -16,6 +18,8 @@ struct Look {
         bool operator==(const Part&) const = default;
     };
 
+    // What the debug lines call it.
+    std::string_view name;
     sf::Color background;
     Part display;
     Part keypad;

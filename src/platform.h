@@ -99,8 +99,9 @@ void AskWindowSize(sf::Window& window, unsigned int side);
 // messages reach the window's procedure as its events are read.
 void DispatchDesktopMessages();
 
-// Tells the window manager what it needs to know of the new window: which
-// process it belongs to, and which launch it completes.
+// Makes the new window known: on X to the window manager (which process it
+// belongs to, and which launch it completes); on Windows to the program's
+// parts that hear the system through the window's messages.
 void IntroduceWindow(sf::WindowHandle window);
 
 // The window's first frame is on the screen: the launcher's feedback for the

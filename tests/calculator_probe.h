@@ -32,7 +32,7 @@ struct CalculatorProbe {
 
     static sf::WindowHandle WindowId(const Calculator& calculator)
     {
-        return Sfml::NativeHandle(calculator.myWindow);
+        return Sfml::NativeHandle(*calculator.myWindow);
     }
 
     static const std::vector<Button>& Keypad(const Calculator& c) { return c.myKeypadButtons; }
@@ -49,7 +49,7 @@ struct CalculatorProbe {
     // and one layout.
     static void FollowScale(Calculator& calculator)
     {
-        Sfml::EventReader events(calculator.myWindow, [](sf::Keyboard::Key) { return false; });
+        Sfml::EventReader events(*calculator.myWindow, [](sf::Keyboard::Key) { return false; });
         bool refitted = calculator.FollowScale();
         refitted |= calculator.TakeWindowEvents(events).refitted;
         if (refitted) {
@@ -58,9 +58,9 @@ struct CalculatorProbe {
     }
 
     // What the frame loop does when the desktop's contrast may have changed.
-    static void FollowContrast(Calculator& calculator)
+    static void FollowDesktopLook(Calculator& calculator)
     {
-        if (calculator.FollowContrast()) {
+        if (calculator.FollowDesktopLook()) {
             calculator.LayOutAgain();
         }
     }
@@ -69,7 +69,7 @@ struct CalculatorProbe {
 
     static sf::Vector2u WindowSize(const Calculator& calculator)
     {
-        return calculator.myWindow.getSize();
+        return calculator.myWindow->getSize();
     }
 
     // The frame as it would be presented, read back before it is shown.
@@ -82,7 +82,7 @@ struct CalculatorProbe {
     // The same state drawn the plain way: each drawable on its own, in order.
     static sf::Image FrameObjectByObject(Calculator& calculator)
     {
-        sf::RenderWindow& window = calculator.myWindow;
+        sf::RenderWindow& window = *calculator.myWindow;
         window.clear(calculator.myLook.background);
         for (const auto* group : {&calculator.myKeypadButtons, &calculator.myOperatorButtons,
                                   &calculator.myCommandButtons}) {
@@ -104,11 +104,11 @@ private:
     static sf::Image BackBuffer(Calculator& calculator)
     {
         sf::Texture texture;
-        const sf::Vector2u size = calculator.myWindow.getSize();
+        const sf::Vector2u size = calculator.myWindow->getSize();
         if (!SfmlTest::ResizeTexture(texture, size.x, size.y)) {
             return {};
         }
-        texture.update(calculator.myWindow);
+        texture.update(*calculator.myWindow);
         return texture.copyToImage();
     }
 };

@@ -84,7 +84,7 @@ TEST_F(SystemColours, WithHighContrastOffTheDesignedLookStays)
     SendMessageW(window, WM_SYSCOLORCHANGE, 0, 0);
     SendMessageW(window, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
     PumpMessages();
-    CalculatorProbe::FollowContrast(calculator);
+    CalculatorProbe::FollowDesktopLook(calculator);
     EXPECT_TRUE(CalculatorProbe::CurrentLook(calculator) == DesignedLook());
     EXPECT_EQ(CalculatorProbe::Keypad(calculator).front().Shape.getFillColor(),
               sf::Color(100, 100, 100));

@@ -2,6 +2,7 @@
 
 #include "display_scale.h"
 #include "monitor_scale.h"
+#include "program_window.h"
 #include "translation.h"
 #include "utf16.h"
 #include "window_subclasses.h"
@@ -125,9 +126,24 @@ void AskWindowSize(sf::Window& window, unsigned int side)
 
 void DispatchDesktopMessages() {}
 
+namespace {
+
+HWND gProgramWindow = nullptr;
+
+} // namespace
+
+HWND ProgramWindow()
+{
+    return gProgramWindow;
+}
+
 // Windows knows a window's process, and ends a launch's busy pointer itself
-// once the program shows a window or waits for input.
-void IntroduceWindow(sf::WindowHandle) {}
+// once the program shows a window or waits for input: the window is only
+// made known to the program's own parts.
+void IntroduceWindow(sf::WindowHandle window)
+{
+    gProgramWindow = window;
+}
 
 void WindowShown() {}
 

@@ -1,6 +1,7 @@
-#include "contrast.h"
+#include "desktop_look.h"
 
 #include "platform.h"
+#include "program_window.h"
 #include "system_colours.h"
 #include "window_subclasses.h"
 
@@ -39,6 +40,7 @@ Look SystemColourLook()
     const sf::Color face = SystemColour(COLOR_BTNFACE);
     const sf::Color faceText = SystemColour(COLOR_BTNTEXT);
     return {
+        .name = "high contrast, in the contrast theme's colours",
         .background = window,
         .display = {window, windowText, windowText, 3},
         .keypad = {face, faceText, faceText, 3},
@@ -50,7 +52,7 @@ Look SystemColourLook()
     };
 }
 
-struct ContrastSetting::State {
+struct DesktopLook::State {
     HWND window = nullptr;
     Look look = AskedForLook();
     bool changed = false;
@@ -88,23 +90,29 @@ struct ContrastSetting::State {
     }
 };
 
-ContrastSetting::ContrastSetting()
+DesktopLook::DesktopLook()
     : myState(new State)
 {
 }
 
-// Windows answers at once: Follow asks it.
-void ContrastSetting::StartAsking() {}
+// Windows answers at once: the look is asked for when it is followed.
+void DesktopLook::StartAsking() {}
 
-ContrastSetting::~ContrastSetting()
+DesktopLook::~DesktopLook()
 {
     if (myState->window != nullptr) {
         RemoveWindowSubclass(myState->window, State::FollowSystemColours, kFollowContrastSubclass);
     }
 }
 
-void ContrastSetting::Follow(sf::WindowHandle window)
+void DesktopLook::WaitForFirstAnswer() {}
+
+void DesktopLook::FollowChanges()
 {
+    HWND window = ProgramWindow();
+    if (window == nullptr) {
+        return;
+    }
     LogDebug("high contrast: following SystemParametersInfo's SPI_GETHIGHCONTRAST and the "
              "system colours");
     myState->window = window;
@@ -115,12 +123,12 @@ void ContrastSetting::Follow(sf::WindowHandle window)
     myState->changed = false;
 }
 
-Look ContrastSetting::Current() const
+Look DesktopLook::Current() const
 {
     return myState->look;
 }
 
-bool ContrastSetting::TakeChange()
+bool DesktopLook::TakeChange()
 {
     const bool changed = myState->changed;
     myState->changed = false;
