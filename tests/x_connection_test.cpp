@@ -32,9 +32,20 @@ void FailARequest(Display* display)
     XGetWindowAttributes(display, 0x7fffff0, &attributes);
 }
 
+// The same, a request with no reply: only a sync brings its error.
+void FailARequestWithoutReply(Display* display)
+{
+    XUnmapWindow(display, 0x7fffff0);
+}
+
 bool TakesNothing(Display*, const XErrorEvent&)
 {
     return false;
+}
+
+bool TakesAny(Display*, const XErrorEvent&)
+{
+    return true;
 }
 
 class XConnection : public ::testing::Test {
@@ -82,6 +93,35 @@ TEST_F(XConnection, TrapsNestAndPutBackTheHandlerBeforeThem)
     }
     EXPECT_EQ(gErrorsPastTheTraps, 1);
     EXPECT_EQ(XSetErrorHandler(CountError), &CountError);
+}
+
+// A trap inside one that takes the same display's errors makes no round
+// trip of its own: what its requests bring is the outer trap's, which syncs
+// once when it goes. An outer trap that takes any connection's errors
+// cannot tell them apart, so the inner one syncs.
+TEST_F(XConnection, ATrapInsideAnotherOnItsDisplayMakesNoRoundTrip)
+{
+    {
+        const XErrorTrap outer(display);
+        unsigned long failed = 0;
+        {
+            const XErrorTrap inner(display);
+            failed = NextRequest(display);
+            FailARequestWithoutReply(display);
+        }
+        EXPECT_LT(LastKnownRequestProcessed(display), failed) << "the inner trap synced";
+        XSync(display, False);
+        EXPECT_TRUE(outer.Caught());
+    }
+    {
+        const XErrorTrap outer(display, TakesAny);
+        {
+            const XErrorTrap inner(display);
+            FailARequestWithoutReply(display);
+        }
+        EXPECT_FALSE(outer.Caught()) << "the inner trap left its error to an outer one";
+    }
+    EXPECT_EQ(gErrorsPastTheTraps, 0);
 }
 
 // Once the program is prepared, an error no trap takes, on its connection or

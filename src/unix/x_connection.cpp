@@ -56,7 +56,14 @@ XErrorTrap::XErrorTrap(Display* display, Takes takes)
 
 XErrorTrap::~XErrorTrap()
 {
-    XSync(myDisplay, False);
+    // Inside a trap that takes the same display's errors, the outer one
+    // takes what this one's requests may still bring, and is done with them
+    // when it goes: no round trip here, as GTK's ignored pops make none.
+    const bool covered = myTakes == nullptr && myOuter != nullptr && myOuter->myTakes == nullptr &&
+                         myOuter->myDisplay == myDisplay;
+    if (!covered) {
+        XSync(myDisplay, False);
+    }
     gInnermostTrap = myOuter;
     if (myOuter == nullptr) {
         XSetErrorHandler(myHandlerBefore);

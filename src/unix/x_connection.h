@@ -17,7 +17,9 @@ Display* ProgramConnection();
 // outermost one, which is put back when that one goes. A trap's requests on
 // its display are done with, and their errors in, when it goes: a trap that
 // takes its own display's errors costs one round trip, one that takes other
-// connections' two.
+// connections' two, and one inside a trap that takes the same display's
+// errors none (the outer one takes what its requests bring, and reads
+// Caught() only once it has synced).
 class XErrorTrap {
 public:
     // Whether an error is the trap's; it may end the program.
