@@ -42,7 +42,7 @@ for language in en de fr; do
 done
 # shellcheck disable=SC2016 # expanded by the shell inside the root
 interruptibly run_in_root "$root" '
-  x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -static \
+  x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -static -Isrc \
     -municode -o uia_client.exe tests/uia_client.cpp -luiautomationcore -lole32 -loleaut32 -luuid
   for locale in en de_DE.UTF-8 fr_FR.UTF-8; do
     tests/with-xvfb.sh tests/uia-client-session.sh orvinta.exe uia_client.exe \

@@ -10,6 +10,8 @@
 //   uia_client.exe BUTTONS_FILE
 #include <windows.h>
 
+#include "win32/utf16.h"
+
 #include <ole2.h>
 #include <uiautomation.h>
 
@@ -31,16 +33,6 @@ struct Expected {
     RECT rectangle; // left, top, right, bottom inside the window
 };
 
-std::wstring Wide(const std::string& utf8)
-{
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(),
-                        length);
-    return text;
-}
-
 // The display, then the buttons as the program's tables state them, in the
 // language the file was made for (orvinta_tables buttons LANGUAGE): a line
 // each of label, name, AutomationId, left, top, width and height.
@@ -57,9 +49,9 @@ std::vector<Expected> ReadElements(const wchar_t* path)
         std::getline(fields, name, '\t');
         std::getline(fields, id, '\t');
         fields >> left >> top >> width >> height;
-        elements.push_back({Wide(label),
-                            Wide(name),
-                            Wide(id),
+        elements.push_back({Utf16(label),
+                            Utf16(name),
+                            Utf16(id),
                             UIA_ButtonControlTypeId,
                             {left, top, left + width, top + height}});
     }
