@@ -424,13 +424,7 @@ constexpr unsigned int kNumLock = 77;
 constexpr unsigned int kKeypad1 = 87;
 constexpr unsigned int kKeypadEnter = 104;
 constexpr unsigned int kKeypadAdd = 86;
-constexpr unsigned int kKeypadSubtract = 82;
 constexpr unsigned int kKeypadMultiply = 63;
-constexpr unsigned int kKeypadDivide = 106;
-constexpr unsigned int kPageUp = 112;
-constexpr unsigned int kPageDown = 117;
-constexpr unsigned int kHome = 110;
-constexpr unsigned int kEnd = 115;
 
 struct Stroke {
     unsigned int keycode;
@@ -486,9 +480,49 @@ std::string Spaced(std::string_view digits)
     return labels;
 }
 
-std::vector<LayoutRow> LayoutRows(const Layout& layout)
+// The code of the button with this label.
+int CodeOf(const std::string& label)
+{
+    for (const auto group : kButtonGroups) {
+        for (const ButtonPlace& place : group) {
+            if (place.label == label) {
+                return place.code;
+            }
+        }
+    }
+    throw std::invalid_argument("no button is labelled " + label);
+}
+
+std::vector<LayoutRow> LayoutRows(const Layout& layout, X11Driver& x)
 {
     const auto shifted = [](int digit) { return Stroke{kNumberRow[(digit + 9) % 10], true}; };
+    // The keys of the program's table that are the same on every layout.
+    std::vector<std::pair<const KeyBinding*, unsigned int>> placed;
+    for (const KeyBinding& binding : KeyBindings()) {
+        if (SameOnEveryLayout(binding.key)) {
+            placed.emplace_back(&binding, x.KeycodeFor(KeysymOf(binding.key)));
+        }
+    }
+    // Strokes that press these buttons on this layout: the number row with
+    // Shift, the layout's point key, else the first key of the table for
+    // the button that is the same on every layout.
+    const auto strokes = [&](std::string_view presses) {
+        std::vector<Stroke> typed;
+        for (const std::string& label : Labels(presses)) {
+            const int code = CodeOf(label);
+            if (code >= ButtonCode::FirstDigit && code <= ButtonCode::LastDigit) {
+                typed.push_back(shifted(code));
+            } else if (code == ButtonCode::Point) {
+                typed.push_back({layout.pointKey});
+            } else {
+                const auto key = std::find_if(placed.begin(), placed.end(), [code](const auto& p) {
+                    return p.first->code == code;
+                });
+                typed.push_back({key->second});
+            }
+        }
+        return typed;
+    };
     std::vector<Stroke> plainRow, shiftedRow;
     for (const unsigned int keycode : kNumberRow) {
         plainRow.push_back({keycode});
@@ -506,14 +540,21 @@ std::vector<LayoutRow> LayoutRows(const Layout& layout)
         {{shifted(1), {layout.pointKey}, shifted(5), {kKeypadAdd}, shifted(2), {equals}},
          "1 . 5 + 2 =",
          {"+", "3.5"}},
-        {{shifted(8), {kKeypadSubtract}, shifted(9), {kReturn}}, "8 - 9 =", {"-", "1"}},
+        // The keypad's Enter is the Return key to SFML.
         {{shifted(6), {kKeypadMultiply}, shifted(7), {kKeypadEnter}}, "6 x 7 =", {"+", "42"}},
-        {{shifted(9), {kKeypadDivide}, shifted(3), {kReturn}}, "9 / 3 =", {"+", "3"}},
-        {{shifted(5), {kPageUp}}, "5 +/-", {"-", "5"}},
-        {{shifted(5), {kPageDown}}, "5 +/-", {"-", "5"}},
-        {{shifted(5), {kHome}}, "5 +/-", {"-", "5"}},
-        {{shifted(5), {kEnd}}, "5 +/-", {"-", "5"}},
     };
+    // Every key of the table that is the same on every layout, doing its
+    // job there.
+    for (const auto& [binding, keycode] : placed) {
+        const KeyJob job = JobOf(binding->code);
+        std::vector<Stroke> typed = strokes(job.before);
+        typed.push_back({keycode});
+        const std::vector<Stroke> after = strokes(job.after);
+        typed.insert(typed.end(), after.begin(), after.end());
+        const std::string clicks =
+            std::string(job.before) + " " + LabelOf(binding->code) + " " + job.after;
+        rows.push_back({typed, clicks, job.shown});
+    }
     if (layout.otherPoint.keycode != 0) {
         rows.push_back(
             {{shifted(1), layout.otherPoint, shifted(5), {kKeypadMultiply}, shifted(2), {equals}},
@@ -546,7 +587,7 @@ TEST_P(KeyboardLayouts, KeysTypeWhatTheirButtonsDo)
 {
     const Layout& layout = GetParam();
     ASSERT_NO_FATAL_FAILURE(UseLayout(layout));
-    const std::vector<LayoutRow> rows = LayoutRows(layout);
+    const std::vector<LayoutRow> rows = LayoutRows(layout, x);
     std::vector<Expected> shown;
     for (const LayoutRow& row : rows) {
         shown.push_back(row.shown);

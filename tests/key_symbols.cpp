@@ -159,3 +159,14 @@ bool InKeyTable(sf::Keyboard::Key key)
     return std::any_of(KeyBindings().begin(), KeyBindings().end(),
                        [key](const KeyBinding& binding) { return binding.key == key; });
 }
+
+bool SameOnEveryLayout(sf::Keyboard::Key key)
+{
+    const auto index = static_cast<int>(key);
+    const auto from = [index](Key first, Key last) {
+        return index >= static_cast<int>(first) && index <= static_cast<int>(last);
+    };
+    // SFML's own order: the modifiers, then the named keys after the
+    // symbols, then the keypad's, arrows and function keys.
+    return from(Key::Escape, Key::Menu) || from(Key::Space, Key::Pause);
+}

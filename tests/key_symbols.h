@@ -24,3 +24,7 @@ bool DesktopMayTakeTap(sf::Keyboard::Key key);
 
 // Whether the program's key table lists the key.
 bool InKeyTable(sf::Keyboard::Key key);
+
+// Whether the key is in the same place, and named the same, in every
+// keyboard layout: the numeric keypad's, the named keys, the modifiers.
+bool SameOnEveryLayout(sf::Keyboard::Key key);

@@ -107,9 +107,11 @@ public:
     // Frames presented since the last call.
     long NewFrames();
 
+    // The key that types the keysym in the layout now in effect.
+    unsigned int KeycodeFor(unsigned long keysym);
+
 private:
     XWindow FindByTitle(XWindow root, const std::string& title);
-    unsigned int KeycodeFor(unsigned long keysym);
     // Presses and releases the key, holding the modifier key (0: none).
     void Tap(unsigned int keycode, unsigned int modifier);
     sf::Image WindowIconPixmap(XWindow window);
