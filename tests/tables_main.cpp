@@ -1,15 +1,15 @@
 // Writes the program's key table and its buttons' spoken names where people
 // and other tests read them, so that each is stated once, in the program:
-//   orvinta_tables check SOURCE_DIR    whether the docs say what the tables say
-//   orvinta_tables update SOURCE_DIR   rewrites the docs' tables from them
-//   orvinta_tables buttons [LANGUAGE]  the buttons as the screen-reader tests
-//                                           expect them, a line each: label, spoken
-//                                           name (in the language, where its
-//                                           catalogue translates it), AutomationId,
-//                                           then left, top, width and height
+//   orvinta_tables check SOURCE_DIR     whether the docs say what the tables say
+//   orvinta_tables update SOURCE_DIR    rewrites the docs' tables from them
+//   orvinta_tables buttons [LANGUAGE]   the buttons as the screen-reader tests
+//                                       expect them, a line each: label, spoken
+//                                       name (in the language, where its
+//                                       catalogue translates it), AutomationId,
+//                                       then left, top, width and height
 //   orvinta_tables translated LANGUAGE ENGLISH
-//                                           what the program says for the English
-//                                           text in the language
+//                                       what the program says for the English
+//                                       text in the language
 // The README, the manual page and the accessibility page mark their tables
 // with comments; the Windows README's is the paragraph that starts "Keys:".
 #include "button.h"
@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
