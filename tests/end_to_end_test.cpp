@@ -179,10 +179,10 @@ protected:
     }
 
     // C, = and C again leave nothing behind, not even a pending operation.
-    void Reset()
+    void Reset(std::chrono::milliseconds timeout = 3s)
     {
         Enter("C = C", Input::Mouse);
-        ASSERT_TRUE(Shows({"+", ""}));
+        ASSERT_TRUE(Shows({"+", ""}, timeout));
     }
 
     X11Driver x;
@@ -406,10 +406,11 @@ TEST_F(RunningOrvinta, SurvivesAStormOfInputAndStillCalculates)
     ASSERT_FALSE(orvinta->WaitForExit(0ms).has_value()) << "the program ended during the storm";
     x.Focus(window);
     // The program may still be working through the storm, as Wine does for
-    // seconds on a busy machine: the reset can then see an empty display the
-    // storm left on the way. Every press is handled in order, so the sum
-    // comes once the storm is through.
-    Reset();
+    // seconds on a busy machine: the reset's clicks and then the sum wait
+    // behind it, and the reset may also see an empty display the storm left
+    // on the way. Every press is handled in order, so each shows once the
+    // storm is through.
+    Reset(60s);
     Enter("1 2 + 3 =", Input::Keyboard);
     EXPECT_TRUE(Shows({"+", "15"}, 60s));
 }
