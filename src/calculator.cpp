@@ -306,6 +306,7 @@ std::optional<int> Calculator::FinishSettingUp(int step)
     case 0:
         MarkStartupStep("first frame");
         WindowShown();
+        ReturnLargeBlocksWhenFreed();
         return 1;
     case 1:
         Sfml::SetIcon(*myWindow, DrawIcon(64));

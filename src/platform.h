@@ -17,11 +17,17 @@ class Window;
 // before any other thread or window exists. On Linux: an X error in a
 // request about a window that another program owns, and has destroyed (an
 // input method server or a settings manager that went away), is a debug
-// line instead of the end of the program; SFML is given no input method
+// line instead of the end of the program; and SFML is given no input method
 // server to talk to, since the program reads which keys are pressed, never
-// composed text; and large blocks of memory go back to the system as soon
-// as they are freed. Nothing on Windows.
+// composed text. Nothing on Windows.
 void PrepareProcess();
+
+// From now on, large blocks of memory go back to the system as soon as they
+// are freed, so that what a new size or look lays out again does not stay
+// on the heap. Called once the first frame is shown: while the window is
+// opened, the OpenGL driver takes and frees many large blocks, each of
+// which would then cost a mapping of its own. Nothing on Windows.
+void ReturnLargeBlocksWhenFreed();
 
 // Why the windowing system cannot serve the window, as a message for the
 // user, or nothing when it can. SFML aborts when it cannot open an X display

@@ -108,17 +108,21 @@ std::string gStartupId;
 
 void PrepareProcess()
 {
-    // glibc raises its threshold for giving large blocks their own mapping
-    // each time one is freed, up to 32 MiB, after which the layouts of quick
-    // scale changes stay on the heap; fixed at its first value, every large
-    // block goes back to the system when it is freed.
-    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
     XSetErrorHandler(LogUnforeseenError);
     // SFML 2.6 and later open the input method that XMODIFIERS names, and
     // keep writing to its server's window after the server has gone (it
     // ends or restarts whenever IBus or Fcitx is updated or reconfigured).
     // Xlib's built-in method gives key presses and their text all the same.
     setenv("XMODIFIERS", "@im=none", 1);
+}
+
+void ReturnLargeBlocksWhenFreed()
+{
+    // glibc raises its threshold for giving large blocks their own mapping
+    // each time one is freed, up to 32 MiB, after which the layouts of quick
+    // scale changes stay on the heap; fixed at its first value, every large
+    // block goes back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
 }
 
 std::optional<std::string> DisplayProblem()

@@ -69,6 +69,8 @@ LRESULT CALLBACK FollowDpi(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 void PrepareProcess() {}
 
+void ReturnLargeBlocksWhenFreed() {}
+
 std::optional<std::string> DisplayProblem()
 {
     // A Windows desktop session always has a display to open a window on.
