@@ -33,6 +33,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long what is typed after the storm may wait behind it: Wine can take
+// seconds to work through it on a busy machine.
+constexpr auto kBehindTheStorm = 60s;
+
 enum class Input { Keyboard, Mouse };
 
 const char* NameOf(Input input)
@@ -405,14 +409,13 @@ TEST_F(RunningOrvinta, SurvivesAStormOfInputAndStillCalculates)
     RunStorm(x, window, 1216, 1500);
     ASSERT_FALSE(orvinta->WaitForExit(0ms).has_value()) << "the program ended during the storm";
     x.Focus(window);
-    // The program may still be working through the storm, as Wine does for
-    // seconds on a busy machine: the reset's clicks and then the sum wait
-    // behind it, and the reset may also see an empty display the storm left
-    // on the way. Every press is handled in order, so each shows once the
-    // storm is through.
-    Reset(60s);
+    // The program may still be working through the storm: the reset's clicks
+    // and then the sum wait behind it, and the reset may also see an empty
+    // display the storm left on the way. Every press is handled in order, so
+    // each shows once the storm is through.
+    Reset(kBehindTheStorm);
     Enter("1 2 + 3 =", Input::Keyboard);
-    EXPECT_TRUE(Shows({"+", "15"}, 60s));
+    EXPECT_TRUE(Shows({"+", "15"}, kBehindTheStorm));
 }
 
 namespace {
