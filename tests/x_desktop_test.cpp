@@ -19,11 +19,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -56,9 +58,10 @@ protected:
         ASSERT_TRUE(x.WaitForSelectionOwner("_XSETTINGS_S0", 10s)) << manager->Stderr();
     }
 
-    void Start()
+    // Starts the program, with these environment overrides ("NAME=value").
+    void Start(const std::vector<std::string>& environment = {})
     {
-        orvinta.emplace(std::vector<std::string>{ORVINTA_BINARY});
+        orvinta.emplace(std::vector<std::string>{ORVINTA_BINARY}, environment);
         window = x.WaitForWindow("Orvinta", 60s);
         ASSERT_NE(window, 0u) << "no window titled Orvinta appeared";
         x.Focus(window);
@@ -118,6 +121,41 @@ protected:
         return std::nullopt;
     }
 
+    // Writes the user's GTK 3 settings.ini, as LXQt's Appearance settings
+    // do: written whole beside it, then renamed into place.
+    static void WriteGtkSettings(const std::string& text)
+    {
+        const std::string folder = std::string(std::getenv("XDG_CONFIG_HOME")) + "/gtk-3.0";
+        mkdir(folder.c_str(), 0700);
+        std::ofstream(folder + "/settings.ini.new") << text;
+        std::rename((folder + "/settings.ini.new").c_str(), (folder + "/settings.ini").c_str());
+    }
+
+    // Opens a GTK 3 window of the calculator's layout size beside the
+    // program's, with these environment overrides; false where none opens.
+    bool OpenGtkWindow(const std::vector<std::string>& environment = {})
+    {
+        gtk.reset();
+        gtk.emplace(std::vector<std::string>{ORVINTA_GTK3_WINDOW}, environment);
+        gtkWindow = x.WaitForWindow("GTK 3 window", 30s);
+        return gtkWindow != 0;
+    }
+
+    // The theme the GTK 3 window is drawn in, as it said once shown; it is
+    // closed to be asked.
+    std::string GtkWindowsTheme()
+    {
+        x.RequestClose(gtkWindow);
+        gtk->WaitForExit(10s);
+        std::istringstream said(gtk->Stderr());
+        for (std::string line; std::getline(said, line);) {
+            if (line.rfind("theme: ", 0) == 0) {
+                return line.substr(7);
+            }
+        }
+        return "(none said)";
+    }
+
     void TearDown() override
     {
         if (orvinta && window != 0) {
@@ -125,12 +163,16 @@ protected:
             EXPECT_EQ(orvinta->WaitForExit(10s), std::optional<int>(0)) << orvinta->Stderr();
         }
         x.SetResources("");
+        std::remove(
+            (std::string(std::getenv("XDG_CONFIG_HOME")) + "/gtk-3.0/settings.ini").c_str());
     }
 
     X11Driver x;
     std::optional<ChildProcess> manager;
     std::optional<ChildProcess> orvinta;
     XWindow window = 0;
+    std::optional<ChildProcess> gtk;
+    XWindow gtkWindow = 0;
 
 private:
     std::string myConfiguration = ScratchFile("xsettingsd.conf");
@@ -429,4 +471,108 @@ TEST_F(XDesktop, AFloodOfStrayManagerMessagesLeavesTheWindowAnswering)
     EXPECT_TRUE(SentBeforeTheResultShows(result, [&] { stray.Send(kFloodBatch); }))
         << "12+3= did not show during " << kFloodLength << " messages";
     EXPECT_TRUE(Shows(result));
+}
+
+// GDK_SCALE, as LXQt's global screen scaling and bare window managers'
+// users set it, is the window scaling factor, and wins over the one a
+// settings manager publishes, as it does for GTK 3 windows: the window is
+// as large as a GTK 3 window of the same layout size. A value that is no
+// whole number from 1 up is ignored.
+struct EnvironmentScale {
+    const char* name;
+    // The manager's settings; none where no manager runs.
+    const char* settings;
+    const char* environment;
+    double scale;
+    // Whether a GTK 3 window has the same size: GTK 3 takes "2x" as 2 and
+    // "-2" as -2 (its window is then 64496 pixels wide), and its window's
+    // size does not follow the DPI, as the calculator's does.
+    bool asLargeAsAGtk3Window;
+
+    friend void PrintTo(const EnvironmentScale& example, std::ostream* out)
+    {
+        *out << example.name;
+    }
+};
+
+class XDesktopEnvironmentScale : public XDesktop,
+                                 public ::testing::WithParamInterface<EnvironmentScale> {};
+
+TEST_P(XDesktopEnvironmentScale, TheWindowTakesGdkScale)
+{
+    const EnvironmentScale& example = GetParam();
+    if (example.settings != nullptr) {
+        ASSERT_NO_FATAL_FAILURE(Publish(example.settings));
+    }
+    ASSERT_TRUE(OpenGtkWindow({example.environment})) << "no GTK 3 window appeared";
+    ASSERT_NO_FATAL_FAILURE(Start({example.environment}));
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "", example.scale)));
+    if (example.asLargeAsAGtk3Window) {
+        EXPECT_EQ(x.WindowGeometry(window).width, x.WindowGeometry(gtkWindow).width);
+    }
+    TypeTwelvePlusThree();
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "15", example.scale)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, XDesktopEnvironmentScale,
+    ::testing::Values(
+        EnvironmentScale{"GdkScale2WithoutAManager", nullptr, "GDK_SCALE=2", 2.0, true},
+        EnvironmentScale{"GdkScale2OverAManagersFactor1", "Gdk/WindowScalingFactor 1\n",
+                         "GDK_SCALE=2", 2.0, true},
+        EnvironmentScale{"GdkScale1OverAManagersFactor2", "Gdk/WindowScalingFactor 2\n",
+                         "GDK_SCALE=1", 1.0, true},
+        // GTK 3 takes the DPI as published where GDK_SCALE fixes the
+        // window scale, not the manager's unscaled one: 2 x 144 / 96.
+        EnvironmentScale{"GdkScale2UnderGnomeAt150Percent",
+                         "Gdk/WindowScalingFactor 2\nGdk/UnscaledDPI 98304\nXft/DPI 147456\n",
+                         "GDK_SCALE=2", 3.0, false},
+        EnvironmentScale{"GdkDpiScaleOnAPublishedDpi", "Xft/DPI 98304\n", "GDK_DPI_SCALE=1.5", 1.5,
+                         false},
+        EnvironmentScale{"GarbageGdkScaleLeavesTheManagersFactor", "Gdk/WindowScalingFactor 2\n",
+                         "GDK_SCALE=2x", 2.0, true},
+        EnvironmentScale{"GarbageGdkScaleWithoutAManager", nullptr, "GDK_SCALE=-2", 1.0, false}),
+    [](const ::testing::TestParamInfo<EnvironmentScale>& info) { return info.param.name; });
+
+// Where no settings manager publishes a GTK theme, as under LXQt and bare
+// window managers, the user's settings.ini names it, as it does for GTK 3
+// windows: a high-contrast theme there gives the high-contrast look, and a
+// change to the file is followed. A file GTK 3 cannot read names nothing.
+TEST_F(XDesktop, WithoutAManagerTheThemeIsSettingsInis)
+{
+    WriteGtkSettings("[Settings]\ngtk-theme-name=HighContrast\n");
+    ASSERT_TRUE(OpenGtkWindow()) << "no GTK 3 window appeared";
+    EXPECT_EQ(GtkWindowsTheme(), "HighContrast");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "", 1.0, kHighContrastPalette)));
+
+    WriteGtkSettings("[Settings]\ngtk-theme-name=Adwaita\n");
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "")));
+    WriteGtkSettings("[Settings]\ngtk-theme-name=HighContrastInverse\n");
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "", 1.0, kHighContrastPalette)));
+
+    // A line that is no key: GTK 3 ignores the whole file.
+    const std::string garbage = "[Settings]\ngtk-theme-name=HighContrast\n\x01garbage\n";
+    WriteGtkSettings(garbage);
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "")));
+    ASSERT_TRUE(OpenGtkWindow()) << "no GTK 3 window appeared";
+    EXPECT_NE(GtkWindowsTheme(), "HighContrast");
+    TypeTwelvePlusThree();
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "15")));
+}
+
+// A settings manager's theme wins over settings.ini's, as it does for GTK 3
+// windows; where the manager publishes no theme, the file's holds.
+TEST_F(XDesktop, AManagersThemeWinsOverSettingsInis)
+{
+    WriteGtkSettings("[Settings]\ngtk-theme-name=HighContrast\n");
+    ASSERT_NO_FATAL_FAILURE(Publish("Net/ThemeName \"Adwaita\"\n"));
+    ASSERT_TRUE(OpenGtkWindow()) << "no GTK 3 window appeared";
+    EXPECT_EQ(GtkWindowsTheme(), "Adwaita");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "")));
+    Publish("Xft/DPI 98304\n");
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "", 1.0, kHighContrastPalette)));
+    Publish("Net/ThemeName \"Adwaita\"\n");
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "")));
 }

@@ -1,6 +1,7 @@
 #include "desktop_look.h"
 
 #include "gio_functions.h"
+#include "gtk_settings_files.h"
 #include "platform.h"
 #include "session_bus.h"
 #include "x_desktop_settings.h"
@@ -26,10 +27,13 @@
 // is loaded by that thread, and only where there is a session bus to ask
 // (gio_functions.h). Xfce, MATE, Cinnamon and LXDE make the GTK theme a
 // high-contrast one, which their settings managers publish to every X
-// program through XSETTINGS. Either asks for the high-contrast look.
+// program through XSETTINGS; LXQt and bare window managers name it in GTK 3's
+// settings.ini, which GTK 3 programs read where no manager publishes one.
+// Either asks for the high-contrast look.
 //
 // Each of the three is a source of its own below; which of them are asked,
-// and in what order, is decided in AskTheSessionBus and DesktopLook::State.
+// and in what order, is decided in AskTheSessionBus, GtkThemeContrast's
+// TakeTheme and DesktopLook::State.
 
 namespace {
 
@@ -312,13 +316,16 @@ private:
     bool myHighContrast;
 };
 
-// The GTK theme that the X desktop's settings manager publishes.
+// The GTK theme as GTK 3 programs take it: the one the X desktop's settings
+// manager publishes, else the one GTK 3's settings.ini files name, which is
+// where LXQt and bare window managers keep it.
 class GtkThemeContrast final : public ContrastSource {
 public:
-    explicit GtkThemeContrast(XDesktopSettings& desktop)
+    GtkThemeContrast(XDesktopSettings& desktop, GtkSettingsFiles files)
         : myDesktop(desktop),
-          myHighContrast(IsHighContrastTheme(desktop.ThemeName()))
+          myFiles(std::move(files))
     {
+        TakeTheme();
     }
 
     ~GtkThemeContrast() override { myDesktop.StopFollowing(myFollower); }
@@ -328,8 +335,15 @@ public:
 
     void Follow() override
     {
-        myFollower = myDesktop.FollowChanges(
-            [this] { myHighContrast = IsHighContrastTheme(myDesktop.ThemeName()); });
+        myFollower = myDesktop.FollowChanges([this] { TakeTheme(); });
+    }
+
+    // Reads the settings files again where one has changed.
+    void FollowFiles(std::chrono::steady_clock::time_point now)
+    {
+        if (myFiles.ReadIfChanged(now)) {
+            TakeTheme();
+        }
     }
 
     bool AsksForHighContrast() const override { return myHighContrast; }
@@ -344,9 +358,33 @@ private:
         return name == "HighContrast" || name == "HighContrastInverse";
     }
 
+    // GTK 3's order: a manager's setting wins over the files' one.
+    void TakeTheme()
+    {
+        std::optional<std::string> name = myDesktop.ThemeName();
+        std::string taken;
+        if (name) {
+            taken = "the GTK theme is \"" + *name + "\", the X settings manager's";
+        } else if (const std::optional<GtkSettingsFiles::Theme>& file = myFiles.ThemeName()) {
+            name = file->name;
+            taken = "no X settings manager publishes a GTK theme; it is \"" + *name + "\", from " +
+                    file->file;
+        } else {
+            taken = "no X settings manager publishes a GTK theme, and no settings.ini names one";
+        }
+        myHighContrast = IsHighContrastTheme(name);
+        if (taken != myTaken) {
+            LogDebug("high contrast: " + taken);
+            myTaken = std::move(taken);
+        }
+    }
+
     XDesktopSettings& myDesktop;
+    GtkSettingsFiles myFiles;
     XDesktopSettings::FollowerId myFollower;
-    bool myHighContrast;
+    bool myHighContrast = false;
+    // What the last debug line said was taken.
+    std::string myTaken;
 };
 
 // What the session bus first said: the bus, and the source followed on it
@@ -464,6 +502,9 @@ struct DesktopLook::State {
     bool TakeLookChange()
     {
         TakeFirstAnswerIfCome();
+        if (theme != nullptr) {
+            theme->FollowFiles(std::chrono::steady_clock::now());
+        }
         const bool asked = AsksForHighContrast();
         const bool changed = asked != shownHighContrast;
         shownHighContrast = asked;
@@ -492,8 +533,10 @@ DesktopLook::~DesktopLook() = default;
 void DesktopLook::StartAsking()
 {
     if (XDesktopSettings* desktop = ProgramDesktopSettings()) {
-        LogDebug("high contrast: following the X settings manager's GTK theme, where one runs");
-        myState->theme = std::make_unique<GtkThemeContrast>(*desktop);
+        LogDebug("high contrast: following the GTK theme: the X settings manager's, where one "
+                 "runs, else settings.ini's");
+        myState->theme = std::make_unique<GtkThemeContrast>(
+            *desktop, GtkSettingsFiles(GtkSettingsFiles::AsGtkReadsThem()));
         myState->theme->Follow();
     }
     if (!SessionBusReachable()) {

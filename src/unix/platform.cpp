@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include "display_scale.h"
+#include "gdk_environment.h"
 #include "glib_pump.h"
 #include "sfml_adapter.h"
 #include "startup_notification.h"
@@ -79,8 +80,12 @@ FollowedScale gScale;
 // for GTK 3 programs.
 double ScaleForDesktop(const XDesktopSettings& settings, const XWindowRoom& room)
 {
-    return ScaleForDpi(settings.WindowScalingFactor() * DpiForWindowScale(settings.Dpi()),
-                       room.Width(), room.Height());
+    const GdkEnvironment& environment = ProgramGdkEnvironment();
+    const double dpi =
+        settings.Dpi(environment.windowScale ? XDesktopSettings::WindowScale::Fixed
+                                             : XDesktopSettings::WindowScale::Desktops);
+    return ScaleForDpi(GtkWindowDpi(settings.WindowScalingFactor(), dpi, environment), room.Width(),
+                       room.Height());
 }
 
 void NoteScale(double factor)

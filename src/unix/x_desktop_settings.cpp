@@ -145,14 +145,16 @@ void XDesktopSettings::ReadWhatChanged()
     }
 }
 
-double XDesktopSettings::Dpi() const
+double XDesktopSettings::Dpi(WindowScale windowScale) const
 {
     // Xft/DPI and Gdk/UnscaledDPI are 1024 times the DPI; -1 leaves it to
     // the default.
-    for (const std::string_view name : {kUnscaledDpiSetting, kDpiSetting}) {
-        if (const auto dpi = PositiveInteger(mySettings, name)) {
-            return *dpi / 1024.0;
-        }
+    const bool unscaledCounts = windowScale == WindowScale::Desktops;
+    if (const auto dpi = PositiveInteger(mySettings, kUnscaledDpiSetting); dpi && unscaledCounts) {
+        return *dpi / 1024.0;
+    }
+    if (const auto dpi = PositiveInteger(mySettings, kDpiSetting)) {
+        return *dpi / 1024.0;
     }
     return myResourceDpi > 0.0 ? myResourceDpi : 0.0;
 }

@@ -30,11 +30,16 @@ public:
     FollowerId FollowChanges(std::function<void()> changed);
     void StopFollowing(FollowerId id);
 
+    // Whose window scaling factor a window is drawn at: the desktop's, or
+    // one the program's environment fixes (GDK_SCALE).
+    enum class WindowScale { Desktops, Fixed };
+
     // The DPI the desktop asks text to be drawn at, as GTK 3 takes it:
     // XSETTINGS' Gdk/UnscaledDPI where a manager that also scales windows
-    // has published one, else its Xft/DPI, else the resource database's
-    // Xft.dpi; 0 where none is a positive number.
-    double Dpi() const;
+    // has published one and the window scale is the desktop's, else its
+    // Xft/DPI, else the resource database's Xft.dpi; 0 where none is a
+    // positive number.
+    double Dpi(WindowScale windowScale = WindowScale::Desktops) const;
 
     // How many times larger windows are drawn, XSETTINGS'
     // Gdk/WindowScalingFactor; 1 where no positive one is published.
