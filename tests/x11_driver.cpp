@@ -12,8 +12,10 @@
 
 #include <poll.h>
 
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace {
@@ -300,12 +302,7 @@ void X11Driver::Sync()
 
 sf::Image X11Driver::Capture(XWindow window)
 {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(myDisplay, window, &attributes)) {
-        throw std::runtime_error("cannot read the window's attributes");
-    }
-    return CaptureDrawable(window, static_cast<unsigned int>(attributes.width),
-                           static_cast<unsigned int>(attributes.height));
+    return CaptureWindow(window, std::nullopt);
 }
 
 sf::Image X11Driver::CapturePixmap(unsigned long pixmap, unsigned int width, unsigned int height)
@@ -316,16 +313,64 @@ sf::Image X11Driver::CapturePixmap(unsigned long pixmap, unsigned int width, uns
 sf::Image X11Driver::CaptureArea(XWindow window, int left, int top, unsigned int width,
                                  unsigned int height)
 {
-    return CaptureDrawable(window, width, height, left, top);
+    return CaptureWindow(window, Area{left, top, width, height});
+}
+
+sf::Image X11Driver::CaptureWindow(XWindow window, std::optional<Area> area)
+{
+    // A window's pixels can be read only while it is viewable, wholly on the
+    // screen and at least as large as the rectangle read, which it is not
+    // before it is mapped, nor while it grows past the screen's edge before
+    // it is moved back. So it is read when it is, under a grab, which keeps
+    // the program from resizing it between the size asked and the pixels.
+    const auto deadline = std::chrono::steady_clock::now() + kReadableWithin;
+    for (;;) {
+        XGrabServer(myDisplay);
+        XWindowAttributes attributes{};
+        Window child = 0;
+        int rootX = 0, rootY = 0;
+        const bool shown = XGetWindowAttributes(myDisplay, window, &attributes) &&
+                           attributes.map_state == IsViewable &&
+                           XTranslateCoordinates(myDisplay, window, attributes.root, 0, 0, &rootX,
+                                                 &rootY, &child) &&
+                           rootX >= 0 && rootY >= 0 &&
+                           rootX + attributes.width <= WidthOfScreen(attributes.screen) &&
+                           rootY + attributes.height <= HeightOfScreen(attributes.screen);
+        const Area read = area.value_or(Area{0, 0, static_cast<unsigned int>(attributes.width),
+                                             static_cast<unsigned int>(attributes.height)});
+        const bool inside = read.left >= 0 && read.top >= 0 &&
+                            read.left + static_cast<long>(read.width) <= attributes.width &&
+                            read.top + static_cast<long>(read.height) <= attributes.height;
+        XImage* image = shown && inside ? XGetImage(myDisplay, window, read.left, read.top,
+                                                    read.width, read.height, AllPlanes, ZPixmap)
+                                        : nullptr;
+        XUngrabServer(myDisplay);
+        XFlush(myDisplay);
+        if (image != nullptr) {
+            return ImageOf(image, read.width, read.height);
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            throw std::runtime_error(
+                std::string("cannot read the window's pixels: in ") +
+                std::to_string(kReadableWithin.count()) + " s it was never " +
+                (!shown ? "viewable and wholly on the screen" : "as large as the rectangle read"));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 sf::Image X11Driver::CaptureDrawable(unsigned long drawable, unsigned int width,
-                                     unsigned int height, int left, int top)
+                                     unsigned int height)
 {
-    XImage* image = XGetImage(myDisplay, drawable, left, top, width, height, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(myDisplay, drawable, 0, 0, width, height, AllPlanes, ZPixmap);
     if (image == nullptr) {
-        throw std::runtime_error("cannot read the window's pixels");
+        throw std::runtime_error("cannot read the pixmap's pixels");
     }
+    return ImageOf(image, width, height);
+}
+
+sf::Image X11Driver::ImageOf(XImage* image, unsigned int width, unsigned int height)
+{
     // A pixmap's image carries no colour masks: they belong to the visual,
     // which is the screen's default one for every window this reads.
     const Visual* visual = DefaultVisual(myDisplay, DefaultScreen(myDisplay));

@@ -17,6 +17,7 @@
 // framework, so it stays inside the driver's source file.
 using XWindow = unsigned long;
 struct _XDisplay;
+struct _XImage;
 
 class X11Driver {
 public:
@@ -77,11 +78,15 @@ public:
     // Waits until the server has handled every request sent so far.
     void Sync();
 
+    // The window's pixels, as soon as it is viewable and wholly on the
+    // screen; throws where it is not within kReadableWithin.
     sf::Image Capture(XWindow window);
-    // The window's pixels in this rectangle of it: cheaper than the whole
+    // The window's pixels in this rectangle of it, as soon as it is viewable,
+    // wholly on the screen and holds the rectangle: cheaper than the whole
     // window, for what is looked at many times a second.
     sf::Image CaptureArea(XWindow window, int left, int top, unsigned int width,
                           unsigned int height);
+    static constexpr std::chrono::seconds kReadableWithin{30};
 
     // The icon the window gives the window manager (_NET_WM_ICON, or else
     // the icon pixmap of its WM_HINTS); an empty image if it has none.
@@ -116,8 +121,17 @@ private:
     void Tap(unsigned int keycode, unsigned int modifier);
     sf::Image WindowIconPixmap(XWindow window);
     bool IsShown(XWindow window);
-    sf::Image CaptureDrawable(unsigned long drawable, unsigned int width, unsigned int height,
-                              int left = 0, int top = 0);
+    struct Area {
+        int left;
+        int top;
+        unsigned int width;
+        unsigned int height;
+    };
+    // The area of the window, or all of it.
+    sf::Image CaptureWindow(XWindow window, std::optional<Area> area);
+    sf::Image CaptureDrawable(unsigned long drawable, unsigned int width, unsigned int height);
+    // The image's pixels, in the screen's default visual; frees the image.
+    sf::Image ImageOf(_XImage* image, unsigned int width, unsigned int height);
     bool PixelIs(XWindow window, int x, int y, sf::Color colour);
     // Follows new windows and what is drawn into them until the predicate
     // accepts one, reporting it as a map (true) or a paint (false).
