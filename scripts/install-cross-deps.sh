@@ -2,45 +2,54 @@
 # Adds another Debian architecture to the system it runs on and installs
 # what cross-building Orvinta for it and making its Debian package need,
 # with --tests also what running its tests there under qemu-user needs.
+# With --host-tools instead of an architecture, installs only the host's
+# tools that every architecture's builds need (a root shared by them all).
 # Meant for a throwaway chroot (scripts/test-cross.sh, scripts/release.sh),
 # as it changes the system's architectures. Needs root.
-#   install-cross-deps.sh ARCH [--tests]
+#   install-cross-deps.sh ARCH|--host-tools [--tests]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/font-package.sh
 . scripts/lib/cross-architecture.sh
+. scripts/lib/installed.sh
 
 if [[ $# -lt 1 || $# -gt 2 || ${2:---tests} != --tests ]]; then
-  echo "usage: install-cross-deps.sh ARCH [--tests]" >&2
+  echo "usage: install-cross-deps.sh ARCH|--host-tools [--tests]" >&2
   exit 2
 fi
-architecture=$1
-cross_architecture "$architecture"
+architecture=
+[[ $1 == --host-tools ]] || {
+  architecture=$1
+  cross_architecture "$architecture"
+}
 
-host_packages=(
-  "crossbuild-essential-$architecture" cmake make pkg-config gettext qemu-user-static
-  "$font_package" dpkg-dev file
-)
-target_packages=(libsfml-dev libx11-dev libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev)
+host_packages=(cmake make pkg-config gettext qemu-user-static "$font_package" dpkg-dev file)
+target_packages=()
+if [[ -n $architecture ]]; then
+  host_packages+=("crossbuild-essential-$architecture")
+  target_packages+=(libsfml-dev libx11-dev libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev)
+fi
 if [[ ${2:-} == --tests ]]; then
   host_packages+=(
     xvfb x11-xkb-utils clang-format shellcheck
     desktop-file-utils appstream lintian devscripts man-db
   )
-  target_packages+=(libgl1-mesa-dri libgtest-dev libxtst-dev libxcomposite-dev libxdamage-dev)
+  [[ -z $architecture ]] ||
+    target_packages+=(libgl1-mesa-dri libgtest-dev libxtst-dev libxcomposite-dev libxdamage-dev)
 fi
 
-wanted=("${host_packages[@]}" "${target_packages[@]/%/:$architecture}")
 missing=()
-for package in "${wanted[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ $status == "install ok installed" ]] || missing+=("$package")
+for package in "${host_packages[@]}"; do
+  package_installed "$package" || missing+=("$package")
+done
+for package in "${target_packages[@]}"; do
+  package_installed "$package" "$architecture" || missing+=("$package:$architecture")
 done
 if [[ ${#missing[@]} -eq 0 ]]; then
   exit 0
 fi
 
-dpkg --add-architecture "$architecture"
+[[ -z $architecture ]] || dpkg --add-architecture "$architecture"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
 apt-get install -y -q --no-install-recommends "${missing[@]}"

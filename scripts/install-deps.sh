@@ -8,6 +8,8 @@
 set -euo pipefail
 # shellcheck source=lib/font-package.sh
 . "$(dirname "$0")/lib/font-package.sh"
+# shellcheck source=lib/installed.sh
+. "$(dirname "$0")/lib/installed.sh"
 
 packages=(
   g++ cmake make pkg-config gettext
@@ -63,10 +65,7 @@ done
 
 missing=()
 for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  if [[ "$status" != "install ok installed" ]]; then
-    missing+=("$package")
-  fi
+  package_installed "$package" || missing+=("$package")
 done
 
 if [[ ${#missing[@]} -eq 0 ]]; then

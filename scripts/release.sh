@@ -81,7 +81,7 @@ for architecture in $cross_architectures; do
     remove_root "$root"
     exit 1
   }
-  cp "$root/orvinta/build-$architecture/orvinta_${version}_$architecture.deb" "$out/"
+  cp "$(tree_of "$root")/build-$architecture/orvinta_${version}_$architecture.deb" "$out/"
   remove_root "$root"
 done
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the README's test command on clean Debian releases: for each suite, a
-# fresh minimal chroot (copied from a base made once with mmdebstrap, with
-# the packages the tests need installed once and kept), the committed tree
-# copied in, and scripts/test.sh run inside as a new user would.
+# fresh minimal chroot (on a base made once with mmdebstrap, with the
+# packages the tests need installed once and kept; each suite's prepared
+# while the one before it is tested), the committed tree copied in, and
+# scripts/test.sh run inside as a new user would.
 # Prints one line a suite and ends non-zero when any suite failed; an
 # interrupted run removes its chroots and ends what runs in them. Needs root.
 #   test-on-debian.sh SUITE...          e.g. test-on-debian.sh bookworm trixie testing
@@ -28,20 +29,38 @@ scripts/install-deps.sh --chroots
 logs=${ORVINTA_DEBIAN_LOGS:-/var/tmp/orvinta-debian-logs}
 mkdir -p "$logs"
 
+# prepare_suite SUITE: makes the suite's base and its root with what the
+# tests install (kept, until the base or the install scripts change); says
+# what failed, and ends with 1 for a base and 2 for the packages.
+prepare_suite() {
+  if ! make_base "$1" >"$logs/$1-base.log" 2>&1; then
+    echo "$1: the base could not be made, see $logs/$1-base.log"
+    return 1
+  fi
+  if ! prepare_root "$1" tests "scripts/install-deps.sh --tests" \
+    >"$logs/$1-packages.log" 2>&1; then
+    echo "$1: the packages could not be installed, see $logs/$1-packages.log"
+    return 2
+  fi
+}
+
+# Each suite's root is prepared while the suite before it is tested.
+suites=("$@")
+declare -A preparing
+prepare_suite "${suites[0]}" &
+preparing[${suites[0]}]=$!
 failed=0
-for suite in "$@"; do
+for i in "${!suites[@]}"; do
+  suite=${suites[i]}
   log=$logs/$suite.log
   started=$(date +%s)
-  if ! interruptibly make_base "$suite" >"$logs/$suite-base.log" 2>&1; then
-    echo "$suite: the base could not be made, see $logs/$suite-base.log"
-    failed=1
-    continue
+  prepared=0
+  wait "${preparing[$suite]}" || prepared=$?
+  if [[ $((i + 1)) -lt ${#suites[@]} ]]; then
+    prepare_suite "${suites[i + 1]}" &
+    preparing[${suites[i + 1]}]=$!
   fi
-  # What the tests install is installed once and kept (prepare_root), until
-  # the base or the install scripts change.
-  if ! interruptibly prepare_root "$suite" tests "scripts/install-deps.sh --tests" \
-    >"$logs/$suite-packages.log" 2>&1; then
-    echo "$suite: the packages could not be installed, see $logs/$suite-packages.log"
+  if [[ $prepared -ne 0 ]]; then
     failed=1
     continue
   fi
@@ -49,7 +68,7 @@ for suite in "$@"; do
   result=passed
   interruptibly run_in_root "$root" ./scripts/test.sh >"$log" 2>&1 || { result=failed; failed=1; }
   # shellcheck disable=SC2016 # dpkg-query's own format, not the shell's
-  sfml_version=$(chroot "$root" dpkg-query -W -f='${Version}' libsfml-dev 2>/dev/null ||
+  sfml_version=$(run_in_root "$root" "dpkg-query -W -f='\${Version}' libsfml-dev" 2>/dev/null ||
     echo "not installed")
   remove_root "$root"
   echo "$suite: SFML ${sfml_version%%+*}: $result in $(($(date +%s) - started)) s, log: $log"

@@ -6,8 +6,9 @@
 # (tests/uia_client.cpp) and Wine 10 runs it beside the program in an Xvfb
 # of its own. The client lists the display and the 18 buttons, clicks
 # 12 + 3 = at the buttons' centres, reads "+15" from the display and must
-# receive LiveRegionChanged; then, with the Windows user's language German
-# and then French, reads the buttons' names in that language. The names and
+# receive LiveRegionChanged; with the Windows user's language German, and
+# French, it reads the buttons' names in that language (the three runs side
+# by side). The names and
 # places it expects are the program's own, listed by ORVINTA_TABLES (the
 # Linux build's orvinta_tables). Needs root.
 #   test-windows-uia.sh ORVINTA_EXE ORVINTA_TABLES
@@ -36,15 +37,25 @@ interruptibly prepare_root trixie uia '
   exit 1
 }
 root=$(new_root trixie uia)
-cp "$program" "$root/orvinta/orvinta.exe"
+tree=$(tree_of "$root")
+cp "$program" "$tree/orvinta.exe"
 for language in en de fr; do
-  "$2" buttons "${language#en}" >"$root/orvinta/buttons-$language.tsv"
+  "$2" buttons "${language#en}" >"$tree/buttons-$language.tsv"
 done
 # shellcheck disable=SC2016 # expanded by the shell inside the root
 interruptibly run_in_root "$root" '
   x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -static -Isrc \
     -municode -o uia_client.exe tests/uia_client.cpp -luiautomationcore -lole32 -loleaut32 -luuid
+  # Each language in a Wine prefix and an X server of its own, side by side:
+  # most of each run is Wine waiting.
   for locale in en de_DE.UTF-8 fr_FR.UTF-8; do
     tests/with-xvfb.sh tests/uia-client-session.sh orvinta.exe uia_client.exe \
-      "buttons-${locale%%_*}.tsv" "${locale#en}"
-  done'
+      "buttons-${locale%%_*}.tsv" "${locale#en}" >"uia-${locale%%_*}.log" 2>&1 &
+    echo "$!" >"uia-${locale%%_*}.pid"
+  done
+  status=0
+  for language in en de fr; do
+    wait "$(cat "uia-$language.pid")" || { echo "UI Automation in $language failed:"; status=1; }
+    cat "uia-$language.log"
+  done
+  exit "$status"'

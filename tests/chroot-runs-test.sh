@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The chroot scripts never keep a broken state: runs of
 # scripts/test-on-debian.sh on a made-up suite whose "Debian" is a few of
-# this machine's programs, with mmdebstrap and tar replaced by stubs on PATH.
+# this machine's programs, with mmdebstrap and chroot replaced by stubs on
+# PATH.
 #   - mmdebstrap fails after writing part of a base: no base is cached;
-#   - tar fails while the prepared root is written: no prepared root is
-#     cached, and the next run makes it;
+#   - the install fails after writing part of the prepared root: no prepared
+#     root is cached, and the next run makes it;
 #   - a run sent TERM while its tests run in the chroot ends at once and
 #     leaves no process, no root and no mount behind.
 # Needs root and a git checkout (the chroots hold the committed tree); where
@@ -49,7 +50,7 @@ for program in bash env nproc sleep id dirname cat; do
     cp -L "$library" "$fake$library"
   done
 done
-printf '#!/bin/bash\necho "install ok installed"\n' >"$fake/usr/bin/dpkg-query"
+printf '#!/bin/bash\necho "all install ok installed"\n' >"$fake/usr/bin/dpkg-query"
 printf '#!/bin/bash\nexec sleep 300\n' >"$fake/usr/bin/cmake"
 chmod +x "$fake/usr/bin/dpkg-query" "$fake/usr/bin/cmake"
 echo 12.0 >"$fake/etc/debian_version"
@@ -58,7 +59,8 @@ tar -cf "$workdir/fake.tar" -C "$fake" .
 
 # Stubs for this machine's tools: dpkg-query as inside (install-deps.sh
 # finds nothing to install), mmdebstrap writing the made-up base or failing
-# half-way, tar failing to write an archive when asked to.
+# half-way, chroot writing into the root and failing, as an install that
+# fails half-way does, when asked to.
 cp "$fake/usr/bin/dpkg-query" "$workdir/stubs/dpkg-query"
 cat >"$workdir/stubs/mmdebstrap" <<EOF
 #!/bin/bash
@@ -74,14 +76,14 @@ if [[ -e "$workdir/mmdebstrap-fails" ]]; then
 fi
 cp "$workdir/fake.tar" "\$target"
 EOF
-real_tar=$(command -v tar)
-cat >"$workdir/stubs/tar" <<EOF
+real_chroot=$(command -v chroot)
+cat >"$workdir/stubs/chroot" <<EOF
 #!/bin/bash
-if [[ -e "$workdir/tar-fails" && \$1 == -c* ]]; then
-  "$real_tar" "\$@" 2>/dev/null
-  exit 2
+if [[ -e "$workdir/install-fails" ]]; then
+  echo half >"\$1/half-installed"
+  exit 1
 fi
-exec "$real_tar" "\$@"
+exec "$real_chroot" "\$@"
 EOF
 chmod +x "$workdir/stubs/"*
 export PATH=$workdir/stubs:$PATH
@@ -102,16 +104,16 @@ grep -q "the base could not be made" "$workdir/run.log" || fail "no word of the 
 [[ -z $(leftovers) ]] || fail "left behind: $(leftovers)"
 rm "$workdir/mmdebstrap-fails"
 
-# 2. A prepared root whose archive could not be written is not kept.
-touch "$workdir/tar-fails"
+# 2. A prepared root whose install failed half-way is not kept.
+touch "$workdir/install-fails"
 if run; then fail "the run passed with no prepared root"; fi
 [[ -e $ORVINTA_DEBIAN_CACHE/$suite.tar ]] || fail "the base was not made: $(cat "$workdir/run.log")"
 grep -q "the packages could not be installed" "$workdir/run.log" ||
   fail "no word of the packages: $(cat "$workdir/run.log")"
-[[ ! -e $ORVINTA_DEBIAN_CACHE/$suite-tests.tar && ! -e $ORVINTA_DEBIAN_CACHE/$suite-tests.tar.key ]] ||
-  fail "a prepared root that could not be written was cached"
+[[ ! -e $ORVINTA_DEBIAN_CACHE/$suite-tests && ! -e $ORVINTA_DEBIAN_CACHE/$suite-tests.key ]] ||
+  fail "a prepared root whose install failed was cached"
 [[ -z $(leftovers) ]] || fail "left behind: $(leftovers)"
-rm "$workdir/tar-fails"
+rm "$workdir/install-fails"
 
 # 3. The next run makes it; sent TERM while the tests run in its chroot, it
 # ends, and nothing of it is left. The tests are running once the made-up
@@ -132,7 +134,7 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 [[ -n $in_root ]] || fail "nothing ran in a chroot: $(cat "$workdir/run.log")"
-[[ -e $ORVINTA_DEBIAN_CACHE/$suite-tests.tar && -e $ORVINTA_DEBIAN_CACHE/$suite-tests.tar.key ]] ||
+[[ -d $ORVINTA_DEBIAN_CACHE/$suite-tests && -e $ORVINTA_DEBIAN_CACHE/$suite-tests.key ]] ||
   fail "the prepared root was not made anew"
 kill -TERM "$run_pid"
 status=0

@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # Clean Debian systems for the project's cross-release and cross-architecture
 # runs, sourced by the scripts that need them. A base is a minimal system with
-# apt, made once with mmdebstrap and remade weekly; every run gets a fresh
-# copy of it with the committed tree in /orvinta.
+# apt, made once with mmdebstrap and remade weekly; every run gets a root of
+# its own on it, with the committed tree in /orvinta, which nothing else sees.
 #
 # What is cached is whole or absent: each base and prepared root is written
 # under a name of its own run's (NAME.partial.PID), checked, and only then
@@ -86,7 +86,7 @@ clean_up_run() {
         remove_root "$root"
       fi
     done
-    rm -f "$debian_cache"/*.partial."$pid"
+    rm -rf "$debian_cache"/*.partial."$pid" "$debian_cache"/*.partial."$pid".work
   done
   rm -rf "${cleanup_paths[@]}"
   exit "$status"
@@ -155,87 +155,219 @@ make_base_now() {
   mv -f "$partial" "$base"
 }
 
-# new_root SUITE [PREPARED]: prints the path of a fresh copy of the suite's
-# base, or of its prepared root of that name (see prepare_root), holding the
-# committed tree (uncommitted changes are not in it) in /orvinta. Prints
-# nothing and fails where the copy cannot be made whole.
-new_root() {
-  local suite=$1 root
+# The roots are kept unpacked, as layers of an overlay file system: a
+# suite's base unpacked is its layer "base" ($debian_cache/SUITE-base), and a
+# prepared root is the layer of what its install command wrote on top of the
+# layers it was made on ($debian_cache/SUITE-NAME, those below it listed in
+# SUITE-NAME.lower). A run gets an overlay of its own on top, mounted in its
+# private mount namespace, so that nothing is copied to start it and ending
+# it removes only what it wrote. A layer is made under a partial name and
+# renamed into place, its key (SUITE-NAME.key) written last: a layer
+# without its key is never used. Runs hold SUITE-NAME.lock shared while they
+# use a layer; remaking it holds it alone, so that no layer is replaced
+# under a run.
+
+# layer_path SUITE NAME: where the layer is kept.
+layer_path() {
+  echo "$debian_cache/$1-$2"
+}
+
+# layer_is_current LAYER KEY: whether the layer is there, made with this key.
+layer_is_current() {
+  [[ -d $1 && $(cat "$1.key" 2>/dev/null) == "$2" ]]
+}
+
+# with_shared_lock LOCK COMMAND...: runs COMMAND holding the lock file LOCK
+# shared with other readers.
+with_shared_lock() {
+  local lock=$1
+  shift
+  (
+    flock -s 9
+    "$@"
+  ) 9>"$lock"
+}
+
+# ensure_layer LAYER KEY LOWER MAKER...: makes the layer with the command
+# MAKER... PARTIAL (which fills the folder PARTIAL) unless it is current; it
+# will lie on the layers LOWER (colon-separated, top first; empty for a
+# base). Runs that need the same layer make it one after the other, and the
+# second finds it made.
+ensure_layer() {
+  if with_shared_lock "$1.lock" layer_is_current "$1" "$2"; then
+    return 0
+  fi
+  with_lock "$1.lock" remake_layer "$@"
+}
+
+remake_layer() {
+  local layer=$1 key=$2 lower=$3 partial=$1.partial.$run_mark
+  shift 3
+  if layer_is_current "$layer" "$key"; then
+    return 0
+  fi
+  # The old layer's key goes first: a layer without its key is never taken.
+  rm -f "$layer.key" && rm -rf "$layer" "$layer.lower" "$partial" || return 1
+  mkdir "$partial" || return 1
+  if ! "$@" "$partial"; then
+    rm -rf "$partial" "$partial.work"
+    return 1
+  fi
+  mv "$partial" "$layer" && echo "$lower" >"$layer.lower" &&
+    echo "$key" >"$layer.key.partial.$run_mark" &&
+    mv -f "$layer.key.partial.$run_mark" "$layer.key"
+}
+
+# unpack_base SUITE PARTIAL: the suite's base, whole, into PARTIAL.
+unpack_base() {
+  tar -xf "$debian_cache/$1.tar" -C "$2" && [[ -f $2/etc/debian_version ]]
+}
+
+# base_layer SUITE: makes the suite's base unpacked, unless it is, and
+# prints its path.
+base_layer() {
+  local layer key
+  layer=$(layer_path "$1" base)
+  key=$(stat -c %Y "$debian_cache/$1.tar") || return 1
+  ensure_layer "$layer" "$key" "" unpack_base "$1" || {
+    echo "$(basename "$0"): the $1 base could not be unpacked" >&2
+    return 1
+  }
+  echo "$layer"
+}
+
+# layers_of SUITE [PREPARED]: the layers a root of the suite's base, or of
+# its prepared root, lies on, colon-separated, top first.
+layers_of() {
+  local layer
+  if [[ -z ${2:-} ]]; then
+    base_layer "$1"
+    return
+  fi
+  layer=$(layer_path "$1" "$2")
+  [[ -d $layer && -f $layer.key && -f $layer.lower ]] && echo "$layer:$(cat "$layer.lower")"
+}
+
+# new_run_folder LAYERS UPPER: prints the path of a new folder for a run on
+# the layers, which writes into UPPER (its own upper/ where empty), with the
+# committed tree (uncommitted changes are not in it) in /orvinta.
+new_run_folder() {
+  local layers=$1 upper=$2 root
   root=$(mktemp -d "$debian_roots/orvinta-debian-root.$run_mark.XXXXXX") || return 1
-  if ! tar -xf "$debian_cache/$suite${2:+-$2}.tar" -C "$root" ||
-    ! cp /etc/resolv.conf "$root/etc/resolv.conf" ||
-    ! mkdir "$root/orvinta" ||
+  upper=${upper:-$root/upper}
+  if ! mkdir -p "$upper/etc" "$upper/orvinta" "${upper}.work" "$root/merged" ||
+    ! echo "$layers" >"$root/layers" ||
+    ! echo "$upper" >"$root/upper-path" ||
+    ! cp /etc/resolv.conf "$upper/etc/resolv.conf" ||
     ! git archive -o "$root/orvinta.tar" HEAD ||
-    ! tar -xf "$root/orvinta.tar" -C "$root/orvinta" ||
+    ! tar -xf "$root/orvinta.tar" -C "$upper/orvinta" ||
     ! rm "$root/orvinta.tar"; then
     remove_root "$root"
-    echo "$(basename "$0"): no $suite${2:+ $2} root could be made" >&2
     return 1
   fi
   echo "$root"
 }
 
-# prepare_root SUITE NAME COMMAND: makes $debian_cache/SUITE-NAME.tar, a copy
-# of the suite's base in which the shell command (an install script of the
-# tree's) has run, unless one is there that was made from the same base with
-# the same command and the same scripts/install-*.sh and scripts/lib/. So the
-# runs that need the same packages in a clean system install them once, and
-# a change to what is installed makes the copy anew. Runs at the same time
-# that need the same copy make it one after the other, and the second finds
-# it made.
-prepare_root() {
-  with_lock "$debian_cache/$1-$2.lock" prepare_root_now "$@"
+# new_root SUITE [PREPARED]: prints the path of a new root on the suite's
+# base, or on its prepared root of that name (see prepare_root), holding the
+# committed tree in /orvinta: tree_of ROOT is that folder as the run leaves
+# it. Prints nothing and fails where it cannot be made.
+new_root() {
+  local layers root
+  if ! layers=$(layers_of "$1" "${2:-}") || [[ -z $layers ]] ||
+    ! root=$(new_run_folder "$layers" ""); then
+    echo "$(basename "$0"): no $1${2:+ $2} root could be made" >&2
+    return 1
+  fi
+  echo "$root"
 }
 
-prepare_root_now() {
-  local suite=$1 command=$3 prepared=$debian_cache/$1-$2.tar key root partial
-  partial=$prepared.partial.$run_mark
+# tree_of ROOT: the committed tree the root's run works in, with what the run
+# wrote there, seen from outside the run.
+tree_of() {
+  echo "$(cat "$1/upper-path")/orvinta"
+}
+
+# prepare_root SUITE NAME COMMAND [FROM]: makes the suite's prepared root
+# NAME, the layer the shell command (an install script of the tree's) writes
+# on top of the base, or on top of the prepared root FROM, unless one is
+# there that was made on the same layers with the same command and the same
+# scripts/install-*.sh and scripts/lib/. So the runs that need the same
+# packages in a clean system install them once, and a change to what is
+# installed makes the layer anew.
+prepare_root() {
+  local suite=$1 name=$2 command=$3 from=${4:-} lower key layer
+  if ! lower=$(layers_of "$suite" "$from") || [[ -z $lower ]]; then
+    echo "$(basename "$0"): the $suite $name root has nothing to be made on" >&2
+    return 1
+  fi
   key=$({
-    stat -c %Y "$debian_cache/$suite.tar"
+    for layer in ${lower//:/ }; do
+      cat "$layer.key"
+    done
     echo "$command"
     git ls-tree -r HEAD scripts/lib
     git ls-tree HEAD scripts/ | grep '/install-'
   } | sha256sum | cut -d' ' -f1) || return 1
-  if [[ -f $prepared && $(cat "$prepared.key" 2>/dev/null) == "$key" ]]; then
-    return 0
-  fi
-  # The old copy's key goes first: a copy without its key is never taken.
-  rm -f "$prepared.key" || return 1
-  root=$(new_root "$suite") || return 1
-  if ! run_in_root "$root" "$command" ||
-    ! tar -cf "$partial" -C "$root" --exclude=./orvinta . ||
-    ! tar -tf "$partial" ./etc/debian_version >/dev/null; then
-    rm -f "$partial"
-    remove_root "$root"
-    echo "$(basename "$0"): the $suite $2 root could not be prepared" >&2
+  ensure_layer "$(layer_path "$suite" "$name")" "$key" "$lower" \
+    install_layer "$lower" "$command" || {
+    echo "$(basename "$0"): the $suite $name root could not be prepared" >&2
     return 1
-  fi
-  remove_root "$root"
-  mv -f "$partial" "$prepared" && echo "$key" >"$prepared.key.partial.$run_mark" &&
-    mv -f "$prepared.key.partial.$run_mark" "$prepared.key"
+  }
+}
+
+# install_layer LOWER COMMAND PARTIAL: runs the command in a root on the
+# layers LOWER whose writes go to PARTIAL, which keeps them, less the tree.
+install_layer() {
+  local root status=0
+  root=$(new_run_folder "$1" "$3") || return 1
+  run_in_root "$root" "$2" || status=$?
+  rm -rf "$3/orvinta" "$3.work" "$root"
+  return "$status"
 }
 
 # run_in_root ROOT COMMAND: runs the shell command in /orvinta inside the
 # root, as a new user's login would, with no standard input; JOBS goes in.
-# /proc, /dev and /sys are mounted in a private mount namespace that ends
-# with the command.
+# The root's overlay, /proc, /dev and /sys are mounted in a private mount
+# namespace that ends with the command; its layers are held shared
+# meanwhile.
 run_in_root() {
+  local root=$1 layers upper
+  layers=$(cat "$root/layers") && upper=$(cat "$root/upper-path") || return 1
   # The inner script is expanded by the shell that unshare starts.
   # shellcheck disable=SC2016
-  unshare --mount --fork bash -c '
+  hold_layers "${layers//:/ }" unshare --mount --fork bash -c '
     set -e
-    root=$1
+    root=$1 layers=$2 upper=$3
+    mount -t overlay overlay -o "lowerdir=$layers,upperdir=$upper,workdir=$upper.work" \
+      "$root/merged"
+    root=$root/merged
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
     mount --rbind /sys "$root/sys"
     exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-      LANG=C.UTF-8 CI=true JOBS="${JOBS:-}" bash -c "cd /orvinta && $2"
-  ' run-in-root "$1" "$2" </dev/null
+      LANG=C.UTF-8 CI=true JOBS="${JOBS:-}" bash -c "cd /orvinta && $4"
+  ' run-in-root "$root" "$layers" "$upper" "$2" </dev/null
 }
 
-# remove_root ROOT: deletes the copy, unless a mount is somehow left in it.
+# hold_layers "LAYER..." COMMAND...: runs the command holding each layer's
+# lock shared.
+hold_layers() {
+  local layers=$1
+  shift
+  if [[ -z $layers ]]; then
+    "$@"
+    return
+  fi
+  local first=${layers%% *} rest=
+  [[ $layers == *" "* ]] && rest=${layers#* }
+  with_shared_lock "$first.lock" hold_layers "$rest" "$@"
+}
+
+# remove_root ROOT: deletes the run's folder, unless a mount is somehow left
+# in it.
 remove_root() {
-  if findmnt -R "$1" >/dev/null 2>&1; then
+  if findmnt -R "$1" >/dev/null 2>&1 || findmnt -R "$1/merged" >/dev/null 2>&1; then
     echo "$(basename "$0"): $1 still has mounts; leaving it in place" >&2
   else
     rm -rf "$1"
@@ -244,13 +376,17 @@ remove_root() {
 
 # prepare_cross_root SUITE ARCH LOG: makes, unless it is made, the suite's
 # prepared root named ARCH, in which cross-building for ARCH and testing it
-# under qemu-user are installed; new_root SUITE ARCH then gives a fresh copy
-# of it. What making it printed goes to LOG. Fails when the base or the
-# packages cannot be had.
+# under qemu-user are installed; new_root SUITE ARCH then gives a root on
+# it. The host's tools, the same for every architecture, are a prepared root
+# of their own beneath, made once for all of the suite's architectures. What
+# making them printed goes to LOG. Fails when the base or the packages
+# cannot be had.
 prepare_cross_root() {
   local suite=$1 architecture=$2 log=$3
   {
     make_base "$suite" &&
-      prepare_root "$suite" "$architecture" "scripts/install-cross-deps.sh $architecture --tests"
+      prepare_root "$suite" cross-host "scripts/install-cross-deps.sh --host-tools --tests" &&
+      prepare_root "$suite" "$architecture" "scripts/install-cross-deps.sh $architecture --tests" \
+        cross-host
   } >"$log" 2>&1
 }
