@@ -42,29 +42,33 @@ interruptibly ctest --test-dir "$build_dir" --output-on-failure -j "${JOBS:-6}"
 # icon, which Wine hands the window manager at sizes of its own) do not
 # apply. Under Wine, the key left of the right Shift
 # reaches Windows programs as "/" in the be and ru layouts, so those two
-# layouts' tests do not apply either.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=ON
-cmake --build build -j "$jobs" --target orvinta_end_to_end_tests
+# layouts' tests do not apply either. A finished Linux build of this commit
+# with its tests, such as scripts/test.sh leaves, can be named by
+# ORVINTA_LINUX_BUILD and is used as it is; else this tree's is built.
+linux_build=${ORVINTA_LINUX_BUILD:-build}
+linux_targets=(orvinta_end_to_end_tests orvinta_session orvinta_tables)
+if [[ -z ${ORVINTA_LINUX_BUILD:-} ]]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=ON
+  cmake --build build -j "$jobs" --target "${linux_targets[@]}"
+fi
 ORVINTA_PROGRAM="$PWD/scripts/wine-run.sh $(realpath "$build_dir")/orvinta.exe" \
   ORVINTA_PROGRAM_KEYS_BY_POSITION=1 \
-  interruptibly ctest --test-dir build --output-on-failure -j "$jobs" -L end_to_end \
+  interruptibly ctest --test-dir "$linux_build" --output-on-failure -j "$jobs" -L end_to_end \
   -E 'HighContrast|XDesktop|KdePlasma|InputMethods|WindowManagers|WindowCarriesTheCalculatorsIcon|WithoutADisplay|NoFilesAtRunTime|WithoutGlx|WithoutAnOpenGlContext|KeyboardLayouts.*/(be|ru)( |$)|ScaledDesktop|UnusableDesktopScale|WindowResizedByAnotherClient|WindowTiledByI3|UnderOpenbox'
 
 # Wine takes the desktop's scale from its own registry, not from the X
 # server's Xft.dpi: at 150 % the window is 780 x 780 and draws the display
 # as the Linux build does at that scale.
-cmake --build build -j "$jobs" --target orvinta_session
-ORVINTA_WINE_DPI=144 tests/with-xvfb.sh build/tests/orvinta_session --scale 1.5 \
+ORVINTA_WINE_DPI=144 tests/with-xvfb.sh "$linux_build/tests/orvinta_session" --scale 1.5 \
   --keys "1 2 KP_Add 3 Return" --expect +:15 --timeout 120 -- \
   scripts/wine-run.sh "$build_dir/orvinta.exe"
 
 # Where no OpenGL context can be made (here: an X server without GLX, so
 # Wine's OpenGL has no pixel format), a message box says why; dismissed, the
 # program ends with status 1.
-tests/with-xvfb.sh --without-glx build/tests/orvinta_session --message-box --timeout 120 -- \
+tests/with-xvfb.sh --without-glx "$linux_build/tests/orvinta_session" --message-box --timeout 120 -- \
   scripts/wine-run.sh "$build_dir/orvinta.exe"
 
 # A UI Automation client reads the window and clicks through it, under
 # Debian 13's Wine 10, which has one.
-cmake --build build -j "$jobs" --target orvinta_tables
-interruptibly scripts/test-windows-uia.sh "$build_dir/orvinta.exe" build/tests/orvinta_tables
+interruptibly scripts/test-windows-uia.sh "$build_dir/orvinta.exe" "$linux_build/tests/orvinta_tables"
