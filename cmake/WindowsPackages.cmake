@@ -41,9 +41,10 @@ foreach(language IN LISTS orvinta_languages)
 endforeach()
 add_custom_command(
   OUTPUT "${installer_strings}"
-  COMMAND "${PROJECT_SOURCE_DIR}/packaging/windows/installer-strings.sh" "${PROJECT_SOURCE_DIR}/po"
+  COMMAND "${PROJECT_SOURCE_DIR}/packaging/windows/installer-strings.sh"
+          "${PROJECT_SOURCE_DIR}/packaging/orvinta.desktop" "${PROJECT_SOURCE_DIR}/po"
           "${installer_strings}"
-  DEPENDS packaging/windows/installer-strings.sh po/LINGUAS ${po_files}
+  DEPENDS packaging/windows/installer-strings.sh packaging/orvinta.desktop po/LINGUAS ${po_files}
   COMMENT "Translating the installer's texts")
 
 add_custom_command(

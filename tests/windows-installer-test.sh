@@ -4,22 +4,26 @@
 # shortcut with its description in the user's language and the Add/Remove
 # Programs entry; then uninstalls silently and checks that all of them are
 # gone. With a locale, Wine runs in it, which makes its language the Windows
-# user's (German for de_DE.UTF-8).
-#   windows-installer-test.sh SETUP.exe VERSION [LOCALE]
+# user's (German for de_DE.UTF-8); the description expected is the desktop
+# entry's comment, in that language as the catalogue in PO_DIR has it.
+#   windows-installer-test.sh SETUP.exe VERSION DESKTOP_ENTRY PO_DIR [LOCALE]
 set -euo pipefail
 setup=$1
 version=$2
-description="Add, subtract, multiply and divide two numbers"
-if [[ -n ${3:-} ]]; then
-  export LC_ALL=$3
+description=$(sed -n 's/^Comment=//p' "$3")
+[[ -n $description ]] || { echo "windows-installer-test.sh: $3 has no Comment" >&2; exit 2; }
+if [[ -n ${5:-} ]]; then
+  export LC_ALL=$5
   unset LANGUAGE
-  case $3 in
-  de_*) description="Zwei Zahlen addieren, subtrahieren, multiplizieren und dividieren" ;;
-  *)
-    echo "windows-installer-test.sh: no expected description for $3" >&2
+  language=${5%%.*}
+  [[ -f $4/$language.po ]] || language=${language%%_*}
+  # shellcheck disable=SC2016 # expanded by the shell msgexec starts
+  description=$(MSGID=$description msgexec -i "$4/$language.po" \
+    sh -c '[ "$MSGEXEC_MSGID" = "$MSGID" ] && cat; true')
+  [[ -n $description ]] || {
+    echo "windows-installer-test.sh: $4/$language.po translates no description" >&2
     exit 2
-    ;;
-  esac
+  }
 fi
 prefix=$(mktemp -d)
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Writes the installer's own texts in every language of po/LINGUAS as NSIS
 # language strings, taken from the same translations as the program's: the
-# Start-menu shortcut's description is the desktop entry's comment.
-#   installer-strings.sh PO_DIR OUTPUT.nsh
+# Start-menu shortcut's description is the desktop entry's comment, read
+# from the entry itself.
+#   installer-strings.sh DESKTOP_ENTRY PO_DIR OUTPUT.nsh
 set -euo pipefail
-po_dir=$1
-output=$2
-description="Add, subtract, multiply and divide two numbers"
+po_dir=$2
+output=$3
+description=$(sed -n 's/^Comment=//p' "$1")
+if [[ -z $description ]]; then
+  echo "installer-strings.sh: $1 has no Comment" >&2
+  exit 1
+fi
 
 # NSIS's names for the languages.
 declare -A nsis=([de]=GERMAN [es]=SPANISH [fr]=FRENCH [it]=ITALIAN [ja]=JAPANESE [nl]=DUTCH
