@@ -2,7 +2,8 @@
 # Installs what is missing, builds Orvinta with its tests and runs them all:
 # every test in a release build, the unit, model and screen tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and a memory soak of the
-# real program. Every test that needs a display starts its own Xvfb server.
+# real program: ORVINTA_SOAK_FRAMES frames of it, 1000 by default, which CI
+# makes 5000. Every test that needs a display starts its own Xvfb server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,4 +18,4 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVINTA_SANITIZ
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L 'unit|screen'
 
-scripts/soak.sh 5000
+scripts/soak.sh "${ORVINTA_SOAK_FRAMES:-1000}"
