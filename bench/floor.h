@@ -3,9 +3,9 @@
 // What the two floor programs share: a window of Orvinta's size (at the
 // desktop's scale), style and context settings, the built-in font, and
 // Orvinta's frame loop around a picture of their own.
-#include "display_scale.h"
 #include "embedded_font.h"
 #include "layout.h"
+#include "picture_in_window.h"
 #include "platform.h"
 #include "sfml_adapter.h"
 
@@ -16,7 +16,7 @@
 
 struct Floor {
     sf::Font font;
-    DeviceScale scale;
+    PictureInWindow scale;
     sf::RenderWindow window;
 };
 

@@ -11,7 +11,7 @@ int main()
     if (!OpenFloor(floor, "orvinta_floor")) {
         return EXIT_FAILURE;
     }
-    const DeviceScale& scale = floor.scale;
+    const PictureInWindow& scale = floor.scale;
     sf::RectangleShape box({scale.Pixels(420.0f), scale.Pixels(50.0f)});
     box.setPosition({scale.Pixels(50.0f), scale.Pixels(50.0f)});
     box.setOutlineThickness(scale.Pixels(3.0f));

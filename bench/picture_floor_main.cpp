@@ -15,7 +15,7 @@ int main()
     if (!OpenFloor(floor, "orvinta_picture_floor")) {
         return EXIT_FAILURE;
     }
-    const DeviceScale& scale = floor.scale;
+    const PictureInWindow& scale = floor.scale;
     const Look look = DesignedLook();
     sf::VertexArray shapes(sf::PrimitiveType::Triangles);
     sf::VertexArray labels(sf::PrimitiveType::Triangles);

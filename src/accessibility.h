@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display_scale.h"
+#include "picture_in_window.h"
 
 #include <SFML/Window/WindowHandle.hpp>
 
@@ -18,7 +18,7 @@ class AccessibleWindow {
 public:
     // The window is drawn at the scale given; the scale is read again
     // whenever a rectangle is asked for, so it may change later.
-    AccessibleWindow(sf::WindowHandle window, const DeviceScale& scale);
+    AccessibleWindow(sf::WindowHandle window, const PictureInWindow& scale);
     ~AccessibleWindow();
     AccessibleWindow(const AccessibleWindow&) = delete;
     AccessibleWindow& operator=(const AccessibleWindow&) = delete;

@@ -37,7 +37,7 @@ std::string DescribeLook(const Look& look)
 // The side of the square window the desktop's scale asks for.
 unsigned int AskedSide(double scale)
 {
-    return static_cast<unsigned int>(DeviceScale{scale}.Pixels(kWindowSide));
+    return static_cast<unsigned int>(PictureInWindow{scale}.Pixels(kWindowSide));
 }
 
 std::string DescribeScale(double scale)
@@ -48,7 +48,7 @@ std::string DescribeScale(double scale)
     return line.str();
 }
 
-std::string DescribeFit(const DeviceScale& scale, sf::Vector2u size)
+std::string DescribeFit(const PictureInWindow& scale, sf::Vector2u size)
 {
     std::ostringstream line;
     line << "window size: " << size.x << " x " << size.y << ", the picture at scale "
@@ -94,7 +94,7 @@ Calculator::Calculator()
     TakeDesktopLook();
     LayOut();
     MarkStartupStep("layout");
-    myAccessibility.emplace(Sfml::NativeHandle(*myWindow), myScale);
+    myAccessibility.emplace(Sfml::NativeHandle(*myWindow), myPicture);
     myAccessibility->ShowDisplay(DisplayedText());
     MarkStartupStep("screen-reader objects");
 }
@@ -102,7 +102,7 @@ Calculator::Calculator()
 void Calculator::TakeDesktopScale()
 {
     myAskedScale = DesktopScale();
-    myScale = DeviceScale{myAskedScale};
+    myPicture = PictureInWindow{myAskedScale};
     myWindowSize = {AskedSide(myAskedScale), AskedSide(myAskedScale)};
 }
 
@@ -187,13 +187,13 @@ bool Calculator::TakeWindowSize(sf::Vector2u size)
     myWindowSize = size;
     const auto width = static_cast<float>(size.x), height = static_cast<float>(size.y);
     myWindow->setView(sf::View({width / 2, height / 2}, {width, height}));
-    const DeviceScale fitted =
+    const PictureInWindow fitted =
         FitToWindow(myAskedScale, static_cast<int>(size.x), static_cast<int>(size.y));
-    if (fitted == myScale) {
+    if (fitted == myPicture) {
         return false;
     }
-    myScale = fitted;
-    LogDebug(DescribeFit(myScale, size));
+    myPicture = fitted;
+    LogDebug(DescribeFit(myPicture, size));
     return true;
 }
 
@@ -281,7 +281,7 @@ Calculator::WindowInput Calculator::TakeWindowEvents(Sfml::EventReader& events)
             break;
         case Kind::MouseButtonPressed:
             // A click after a new size lands where the next frame draws.
-            if (const auto code = ButtonAt(event->x, event->y, myScale)) {
+            if (const auto code = ButtonAt(event->x, event->y, myPicture)) {
                 PressButton(*code);
                 input.pressed = true;
             }
@@ -364,7 +364,7 @@ void Calculator::DrawFrame()
     // shapes are opaque, so blending them would change nothing but the cost.
     myWindow->draw(myStaticShapes, sf::RenderStates(sf::BlendNone));
     myWindow->draw(myLabelGlyphs,
-                   sf::RenderStates(&myFont.getTexture(myScale.TextSize(kLabelTextSize))));
+                   sf::RenderStates(&myFont.getTexture(myPicture.TextSize(kLabelTextSize))));
     myWindow->draw(mySignText);
     // The number grows leftward: its right edge stays put whatever its
     // length. Its text is rebuilt only when the entry has changed.

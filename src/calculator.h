@@ -3,9 +3,9 @@
 #include "accessibility.h"
 #include "button.h"
 #include "desktop_look.h"
-#include "display_scale.h"
 #include "held_library_messages.h"
 #include "look.h"
+#include "picture_in_window.h"
 #include "platform.h"
 #include "sfml_adapter.h"
 
@@ -103,7 +103,7 @@ private:
     // How the layout is drawn in the window as it is now: that scale where
     // the window manager gave the window the size it asked for, else the one
     // that fits the size it gave.
-    DeviceScale myScale;
+    PictureInWindow myPicture;
     sf::Vector2u myWindowSize;
     // Asked once the window object is made, so that its answer can come while
     // the window is opened.

@@ -2,6 +2,9 @@
 
 #include "layout.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The side of the square keys in the layout.
@@ -15,15 +18,14 @@ constexpr double kNormalDpi = 96.0;
 // How far a published DPI may be from 96 and still be the normal DPI.
 constexpr double kNormalDpiTolerance = 0.05;
 
-// The largest scale at which the layout's square fits this side and a key's
-// side is a whole number of pixels, so that wherever rounding puts its
-// corners, every key is square.
-double ScaleToFit(int side)
-{
-    return std::max(1, side * kKeySide / kWindowSide) / static_cast<double>(kKeySide);
-}
-
 } // namespace
+
+double LargestKeyWholeScale(int side)
+{
+    // In 64 bits: a side of any int times the key's side does not overflow.
+    const long long keySide = static_cast<long long>(side) * kKeySide / kWindowSide;
+    return static_cast<double>(std::max(1LL, keySide)) / kKeySide;
+}
 
 double DpiForWindowScale(double publishedDpi)
 {
@@ -41,19 +43,6 @@ double ScaleForDpi(double dpi, int roomWidth, int roomHeight)
     if (roomWidth <= 0 || roomHeight <= 0) {
         return asked;
     }
-    const double fits = ScaleToFit(std::min(roomWidth, roomHeight));
+    const double fits = LargestKeyWholeScale(std::min(roomWidth, roomHeight));
     return std::max(std::min(asked, fits), kSmallestScale);
-}
-
-DeviceScale FitToWindow(double askedScale, int width, int height)
-{
-    const int shorter = std::min(width, height);
-    DeviceScale scale{askedScale};
-    if (scale.Pixels(kWindowSide) != shorter) {
-        scale.factor = ScaleToFit(shorter);
-    }
-    const int side = scale.Pixels(kWindowSide);
-    scale.left = (width - side) / 2;
-    scale.top = (height - side) / 2;
-    return scale;
 }

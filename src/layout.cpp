@@ -7,7 +7,8 @@
 
 namespace {
 
-void PlaceRectangle(sf::RectangleShape& shape, const DeviceScale& scale, const PanelPlace& place)
+void PlaceRectangle(sf::RectangleShape& shape, const PictureInWindow& scale,
+                    const PanelPlace& place)
 {
     const PixelRect pixels = place.InPixels(scale);
     shape.setPosition({static_cast<float>(pixels.left), static_cast<float>(pixels.top)});
@@ -15,7 +16,7 @@ void PlaceRectangle(sf::RectangleShape& shape, const DeviceScale& scale, const P
 }
 
 void AppendButton(std::vector<Button>& group, const ButtonPlace& place, const Look::Part& look,
-                  const sf::Font& font, const DeviceScale& scale)
+                  const sf::Font& font, const PictureInWindow& scale)
 {
     group.push_back(Button{sf::RectangleShape(), Sfml::MakeText(font)});
     SetUpButton(group.back(), place, look, scale);
@@ -24,7 +25,7 @@ void AppendButton(std::vector<Button>& group, const ButtonPlace& place, const Lo
 } // namespace
 
 void SetUpButton(Button& button, const ButtonPlace& place, const Look::Part& look,
-                 const DeviceScale& scale)
+                 const PictureInWindow& scale)
 {
     PlaceRectangle(button.Shape, scale, place.area);
     button.Shape.setFillColor(look.fill);
@@ -40,7 +41,7 @@ void SetUpButton(Button& button, const ButtonPlace& place, const Look::Part& loo
         {scale.X(area.left + area.width * 0.5f), scale.Y(area.top + area.height * 0.5f)});
 }
 
-void SetUpDisplayBox(sf::RectangleShape& box, const Look::Part& look, const DeviceScale& scale)
+void SetUpDisplayBox(sf::RectangleShape& box, const Look::Part& look, const PictureInWindow& scale)
 {
     PlaceRectangle(box, scale, kDisplayPlace);
     box.setFillColor(look.fill);
@@ -48,7 +49,7 @@ void SetUpDisplayBox(sf::RectangleShape& box, const Look::Part& look, const Devi
     box.setOutlineColor(look.outline);
 }
 
-void SetUpSignText(sf::Text& sign, const Look::Part& look, const DeviceScale& scale)
+void SetUpSignText(sf::Text& sign, const Look::Part& look, const PictureInWindow& scale)
 {
     // Anchored once on "+": "-" and the blank sign reuse the same origin.
     sign.setString("+");
@@ -60,30 +61,30 @@ void SetUpSignText(sf::Text& sign, const Look::Part& look, const DeviceScale& sc
 
 void Calculator::SetUpDisplayPanel()
 {
-    SetUpDisplayBox(myDisplayBox, myLook.display, myScale);
+    SetUpDisplayBox(myDisplayBox, myLook.display, myPicture);
 
     // The number's origin follows its string, so the frame loop sets it.
-    myDisplayText.setCharacterSize(myScale.TextSize(kDisplayTextSize));
-    myDisplayText.setPosition({myScale.X(445.0f), myScale.Y(70.0f)});
+    myDisplayText.setCharacterSize(myPicture.TextSize(kDisplayTextSize));
+    myDisplayText.setPosition({myPicture.X(445.0f), myPicture.Y(70.0f)});
     myDisplayText.setFillColor(myLook.display.text);
 
-    SetUpSignText(mySignText, myLook.display, myScale);
+    SetUpSignText(mySignText, myLook.display, myPicture);
 }
 
 void Calculator::BuildButtons()
 {
     for (const ButtonPlace& place : kKeypadPlaces) {
-        AppendButton(myKeypadButtons, place, myLook.keypad, myFont, myScale);
+        AppendButton(myKeypadButtons, place, myLook.keypad, myFont, myPicture);
     }
     for (const ButtonPlace& place : kOperatorPlaces) {
-        AppendButton(myOperatorButtons, place, myLook.operators, myFont, myScale);
+        AppendButton(myOperatorButtons, place, myLook.operators, myFont, myPicture);
     }
     for (const ButtonPlace& place : kCommandPlaces) {
-        AppendButton(myCommandButtons, place, myLook.commands, myFont, myScale);
+        AppendButton(myCommandButtons, place, myLook.commands, myFont, myPicture);
     }
 }
 
-std::optional<int> ButtonAt(int x, int y, const DeviceScale& scale)
+std::optional<int> ButtonAt(int x, int y, const PictureInWindow& scale)
 {
     for (std::span<const ButtonPlace> group : kButtonGroups) {
         for (const ButtonPlace& place : group) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "button.h"
-#include "display_scale.h"
 #include "look.h"
+#include "picture_in_window.h"
 #include "translation.h"
 
 #include <SFML/Graphics/Text.hpp>
@@ -33,7 +33,7 @@ struct PanelPlace {
 
     // Where it is drawn in the window: both corners are mapped, so its edges
     // fall where the hit test puts them.
-    PixelRect InPixels(const DeviceScale& scale) const
+    PixelRect InPixels(const PictureInWindow& scale) const
     {
         const int pixelLeft = scale.X(left), pixelTop = scale.Y(top);
         return {pixelLeft, pixelTop, scale.X(left + width) - pixelLeft,
@@ -43,7 +43,7 @@ struct PanelPlace {
     // Both edges count: a click on the outline's far side still hits. The
     // point is in the window's device pixels, the edges mapped as they are
     // for drawing.
-    bool Contains(int x, int y, const DeviceScale& scale = {}) const
+    bool Contains(int x, int y, const PictureInWindow& scale = {}) const
     {
         return x >= scale.X(left) && x <= scale.X(left + width) && y >= scale.Y(top) &&
                y <= scale.Y(top + height);
@@ -125,17 +125,17 @@ constexpr std::array<std::span<const ButtonPlace>, 3> kButtonGroups{kKeypadPlace
 
 // The code of the button whose rectangle holds the window point (x, y), in
 // device pixels, the layout drawn as this scale maps it, if any.
-std::optional<int> ButtonAt(int x, int y, const DeviceScale& scale = {});
+std::optional<int> ButtonAt(int x, int y, const PictureInWindow& scale = {});
 
 // Sets up a button drawn in the look's colours at this scale: its
 // rectangle, and its label centred on it.
 void SetUpButton(Button& button, const ButtonPlace& place, const Look::Part& look,
-                 const DeviceScale& scale);
+                 const PictureInWindow& scale);
 
 // Sets up the display's box, and its sign showing "+", in the look's
 // colours at this scale.
-void SetUpDisplayBox(sf::RectangleShape& box, const Look::Part& look, const DeviceScale& scale);
-void SetUpSignText(sf::Text& sign, const Look::Part& look, const DeviceScale& scale);
+void SetUpDisplayBox(sf::RectangleShape& box, const Look::Part& look, const PictureInWindow& scale);
+void SetUpSignText(sf::Text& sign, const Look::Part& look, const PictureInWindow& scale);
 
 // Sets the text's origin to the point at fractions (fx, fy) of its glyphs'
 // bounding box, rounded to whole pixels so the glyphs stay sharp. SFML's text

@@ -11,7 +11,9 @@ class Window;
 }
 
 // What the program does differently on each operating system. CMake builds
-// one implementation: unix/platform.cpp (X11) or win32/platform.cpp.
+// one implementation: win32/platform.cpp, or on X11 one file for each job
+// in unix/ (process_setup, display_checks, preferred_languages, diagnostics,
+// window_scale, window_manager_hints, desktop_messages).
 
 // Sets up what the system's libraries take once for the whole process,
 // before any other thread or window exists. On Linux: an X error in a

@@ -1,3 +1,4 @@
+#include "display_scale.h"
 #include "keys.h"
 #include "layout.h"
 
@@ -120,7 +121,7 @@ TEST(HitTable, GapsAndOutsideHitNothing)
 TEST(HitTable, FollowsTheDesktopScale)
 {
     for (const double factor : {1.25, 1.5, 1.75, 2.0, 1.1}) {
-        const DeviceScale scale{factor};
+        const PictureInWindow scale{factor};
         const auto at = [factor](int layout) {
             return static_cast<int>(std::lround(layout * factor));
         };
@@ -253,7 +254,7 @@ TEST(WindowFit, FillsTheShorterSideCentredAndKeepsTheAskedScaleAtTheAskedSize)
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height) + " asked at " +
                      std::to_string(row.asked));
-        const DeviceScale fitted = FitToWindow(row.asked, row.width, row.height);
+        const PictureInWindow fitted = FitToWindow(row.asked, row.width, row.height);
         EXPECT_DOUBLE_EQ(fitted.factor, row.factor);
         EXPECT_EQ(fitted.left, row.left);
         EXPECT_EQ(fitted.top, row.top);
@@ -264,7 +265,7 @@ TEST(WindowFit, FillsTheShorterSideCentredAndKeepsTheAskedScaleAtTheAskedSize)
 // and each button answers exactly where it is drawn, moved with the picture.
 TEST(HitTable, FollowsThePictureInAWindowOfAnotherSize)
 {
-    const DeviceScale scale = FitToWindow(1.0, 1276, 984);
+    const PictureInWindow scale = FitToWindow(1.0, 1276, 984);
     EXPECT_EQ(ButtonAt(147, 492, scale), std::nullopt);
     EXPECT_EQ(ButtonAt(1128, 492, scale), std::nullopt);
     EXPECT_EQ(ButtonAt(10, 10, scale), std::nullopt);
@@ -295,7 +296,7 @@ TEST(WindowFit, KeysAreSquareAndTextRoundsAsLengthsAtEveryFittedScale)
 {
     for (int keySide = 1; keySide <= 240; ++keySide) {
         SCOPED_TRACE("keys of " + std::to_string(keySide) + " pixels");
-        const DeviceScale scale = FitToWindow(1.0, keySide * 520 / 60 + 1, 4000);
+        const PictureInWindow scale = FitToWindow(1.0, keySide * 520 / 60 + 1, 4000);
         ASSERT_DOUBLE_EQ(scale.factor, keySide / 60.0);
         for (std::span<const ButtonPlace> group : kButtonGroups) {
             for (const ButtonPlace& place : group) {

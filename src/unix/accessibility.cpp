@@ -234,12 +234,12 @@ PixelRect WindowOnScreen(::Display* connection, ::Window window)
 // window's focus is only noted.
 struct AccessibleWindow::State {
     sf::WindowHandle window;
-    const DeviceScale& scale;
+    const PictureInWindow& scale;
     bool focused = false;
     std::optional<AccessibleTree> tree;
 };
 
-AccessibleWindow::AccessibleWindow(sf::WindowHandle window, const DeviceScale& scale)
+AccessibleWindow::AccessibleWindow(sf::WindowHandle window, const PictureInWindow& scale)
     : myState(new State{window, scale, false, std::nullopt})
 {
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "display_scale.h"
 #include "layout.h"
+#include "picture_in_window.h"
 
 #include <atk/atk.h>
 
@@ -17,7 +17,7 @@
 
 // One window's objects, and what they and the frame loop pass each other.
 struct AccessibleTree {
-    AccessibleTree(const DeviceScale& scale, std::function<PixelRect()> windowOnScreen)
+    AccessibleTree(const PictureInWindow& scale, std::function<PixelRect()> windowOnScreen)
         : scale(scale),
           windowOnScreen(std::move(windowOnScreen))
     {
@@ -25,7 +25,7 @@ struct AccessibleTree {
 
     // How the layout is drawn in the window, read whenever a rectangle is
     // asked for.
-    const DeviceScale& scale;
+    const PictureInWindow& scale;
     // Where the window is on the screen now, and its size, in device pixels.
     std::function<PixelRect()> windowOnScreen;
     AtkObject* frame = nullptr;

@@ -112,14 +112,14 @@ private:
 // The window's elements and what the frame loop and the providers pass
 // each other.
 struct Tree {
-    Tree(HWND window, const DeviceScale& scale)
+    Tree(HWND window, const PictureInWindow& scale)
         : window(window),
           scale(scale)
     {
     }
 
     HWND window;
-    const DeviceScale& scale;
+    const PictureInWindow& scale;
     Element* root = nullptr;
     // The display, then the buttons.
     std::vector<Element*> children;
@@ -389,7 +389,7 @@ struct AccessibleWindow::State {
     bool comStarted;
 };
 
-AccessibleWindow::AccessibleWindow(sf::WindowHandle window, const DeviceScale& scale)
+AccessibleWindow::AccessibleWindow(sf::WindowHandle window, const PictureInWindow& scale)
     : myState(new State{Tree(window, scale), false})
 {
     myState->comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));

@@ -1,0 +1,94 @@
+// Whether the X display can serve the window at all, asked before any window
+// exists, and the watch that ends the program with one line where the server
+// refuses it an OpenGL context.
+#include "platform.h"
+
+#include "translation.h"
+#include "x_connection.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+// GLX's major opcode on the program's connection's server, which is the
+// window's: 0 until asked for, and where the server has no GLX.
+int gGlxOpcode = 0;
+
+// A refused GLX request leaves SFML without a context it cannot go on
+// without (some releases crash on), so the program says why and ends here,
+// as Xlib's own handler would have ended it, with its report. Any other
+// error goes on to the handler that was in place.
+bool EndOnRefusedGlx(Display* display, const XErrorEvent& error)
+{
+    if (gGlxOpcode == 0 || error.request_code != gGlxOpcode) {
+        return false;
+    }
+    ReportStartupProblem(
+        WithValue(Translated("no OpenGL context could be made on display \"%s\"; run "
+                             "Orvinta on the computer whose display it is, with an OpenGL "
+                             "driver (over remote X, the X server must allow indirect GLX)"),
+                  DisplayString(display)));
+    std::_Exit(EXIT_FAILURE);
+}
+
+// Set from the watch's start to its end.
+std::optional<XErrorTrap> gGlxWatch;
+
+} // namespace
+
+std::optional<std::string> DisplayProblem()
+{
+    Display* display = ProgramConnection();
+    if (display == nullptr) {
+        // The name Xlib itself used: DISPLAY, or empty when it is unset.
+        const std::string name = XDisplayName(nullptr);
+        return name.empty() ? Translated("cannot open an X display: DISPLAY is not set; DISPLAY "
+                                         "must name a running X server (under Wayland, "
+                                         "XWayland's)")
+                            : WithValue(Translated("cannot open the X display \"%s\"; DISPLAY "
+                                                   "must name a running X server (under "
+                                                   "Wayland, XWayland's)"),
+                                        name);
+    }
+    int firstEvent = 0, firstError = 0;
+    if (!XQueryExtension(display, "GLX", &gGlxOpcode, &firstEvent, &firstError)) {
+        return WithValue(Translated("the X server of display \"%s\" has no OpenGL "
+                                    "(GLX) support; run Orvinta on a display that "
+                                    "offers GLX"),
+                         DisplayString(display));
+    }
+    return std::nullopt;
+}
+
+OpenGlSetUpWatch::OpenGlSetUpWatch()
+{
+    Display* display = ProgramConnection();
+    if (display == nullptr) {
+        return;
+    }
+    // Known already where the display was checked.
+    int firstEvent = 0, firstError = 0;
+    if (gGlxOpcode == 0 &&
+        !XQueryExtension(display, "GLX", &gGlxOpcode, &firstEvent, &firstError)) {
+        gGlxOpcode = 0;
+    }
+    gGlxWatch.emplace(display, EndOnRefusedGlx);
+    myWatching = true;
+}
+
+OpenGlSetUpWatch::~OpenGlSetUpWatch()
+{
+    End();
+}
+
+void OpenGlSetUpWatch::End()
+{
+    if (myWatching) {
+        gGlxWatch.reset();
+        myWatching = false;
+    }
+}
