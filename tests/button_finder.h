@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printers.h"
+
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Rect.hpp>
 

@@ -3,6 +3,7 @@
 #include "calculator.h"
 #include "key_sequence.h"
 #include "layout.h"
+#include "printers.h"
 #include "sfml_adapter.h"
 #include "sfml_test_adapter.h"
 

@@ -1,6 +1,7 @@
 #include "display_scale.h"
 #include "keys.h"
 #include "layout.h"
+#include "printers.h"
 
 #include <gtest/gtest.h>
 
@@ -310,4 +311,15 @@ TEST(WindowFit, KeysAreSquareAndTextRoundsAsLengthsAtEveryFittedScale)
         EXPECT_EQ(scale.TextSize(kLabelTextSize), static_cast<unsigned int>(scale.Pixels(30)));
         EXPECT_EQ(scale.TextSize(kDisplayTextSize), static_cast<unsigned int>(scale.Pixels(40)));
     }
+}
+
+// A failure names the geometry it compares in numbers, not in the bytes of
+// an object GoogleTest does not know.
+TEST(Printers, GeometryIsPrintedAsNumbers)
+{
+    EXPECT_EQ(::testing::PrintToString(sf::Vector2u(520, 780)), "(520, 780)");
+    EXPECT_EQ(::testing::PrintToString(sf::Vector2f(1.5f, -2)), "(1.5, -2)");
+    EXPECT_EQ(::testing::PrintToString(sf::IntRect({44, 44}, {432, 62})), "432 x 62 at (44, 44)");
+    EXPECT_EQ(::testing::PrintToString(PixelRect{50, 150, 60, 60}), "60 x 60 at (50, 150)");
+    EXPECT_EQ(::testing::PrintToString(PictureInWindow{1.5, 0, 10}), "scale 1.5 at (0, 10)");
 }

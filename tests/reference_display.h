@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printers.h"
 #include "x11_driver.h"
 
 #include <SFML/Graphics/Image.hpp>
