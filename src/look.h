@@ -33,9 +33,8 @@ struct Look {
 Look DesignedLook();
 
 // The look for people who see poorly and have asked their desktop for high
-// contrast, where the desktop gives no colours of its own: white, yellow and
-// cyan on black. Every label and the display's text is at least 7 : 1
-// against what is behind it, every edge at least 3 : 1 against the
-// background, and the three groups of buttons differ in colour and in
-// lightness.
+// contrast, where the desktop gives no colours of its own: light colours on
+// black. Every label and the display's text is at least 7 : 1 against what
+// is behind it, every edge at least 3 : 1 against the background, and the
+// three groups of buttons differ in colour and in lightness.
 Look HighContrastLook();

@@ -1,5 +1,6 @@
-// Writes the program's key table and its buttons' spoken names where people
-// and other tests read them, so that each is stated once, in the program:
+// Writes the program's key table, its buttons' spoken names and its
+// high-contrast look's colours with their contrast ratios where people and
+// other tests read them, so that each is stated once, in the program:
 //   orvinta_tables check SOURCE_DIR     whether the docs say what the tables say
 //   orvinta_tables update SOURCE_DIR    rewrites the docs' tables from them
 //   orvinta_tables buttons [LANGUAGE]   the buttons as the screen-reader tests
@@ -16,10 +17,13 @@
 #include "embedded_catalogues.h"
 #include "keys.h"
 #include "layout.h"
+#include "look.h"
 #include "translation.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -295,6 +299,128 @@ std::string MarkdownButtons()
     return text;
 }
 
+// WCAG 2's relative luminance of a colour, and the contrast ratio of two.
+double Luminance(sf::Color colour)
+{
+    const auto linear = [](std::uint8_t channel) {
+        const double value = channel / 255.0;
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b);
+}
+
+double ContrastRatio(sf::Color a, sf::Color b)
+{
+    const double lighter = std::max(Luminance(a), Luminance(b));
+    const double darker = std::min(Luminance(a), Luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+std::string ColourName(sf::Color colour)
+{
+    const struct {
+        sf::Color colour;
+        const char* name;
+    } named[] = {{sf::Color(0, 0, 0), "black"},       {sf::Color(255, 255, 255), "white"},
+                 {sf::Color(255, 255, 0), "yellow"},  {sf::Color(0, 255, 255), "cyan"},
+                 {sf::Color(255, 0, 255), "magenta"}, {sf::Color(0, 255, 0), "green"}};
+    for (const auto& known : named) {
+        if (known.colour == colour) {
+            return known.name;
+        }
+    }
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", colour.r, colour.g, colour.b);
+    return hex;
+}
+
+// "19.56 : 1", "21 : 1": to two decimals.
+std::string Ratio(double ratio)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", ratio);
+    std::string shown = text;
+    while (shown.back() == '0') {
+        shown.pop_back();
+    }
+    if (shown.back() == '.') {
+        shown.pop_back();
+    }
+    return shown + " : 1";
+}
+
+// The high-contrast look's ratios (WCAG 2 1.4.6 for text, 1.4.11 for the
+// edges), a row for each pair of colours; parts drawn in the same colours
+// share a row.
+std::string MarkdownContrast()
+{
+    const Look look = HighContrastLook();
+    struct Row {
+        std::vector<std::pair<std::string, std::string>> what; // whose, and what of it
+        std::string colours;
+        double ratio;
+        const char* needed;
+    };
+    std::vector<Row> rows;
+    const auto add = [&rows](const std::string& whose, const std::string& what, std::string colours,
+                             double ratio, const char* needed) {
+        for (Row& row : rows) {
+            if (row.colours == colours && row.needed == std::string(needed)) {
+                row.what.emplace_back(whose, what);
+                return;
+            }
+        }
+        rows.push_back({{{whose, what}}, std::move(colours), ratio, needed});
+    };
+    const struct {
+        const char* whose;
+        const char* text;
+        const Look::Part& part;
+    } parts[] = {{"digit keys'", "labels", look.keypad},
+                 {"the display's", "text", look.display},
+                 {"operators'", "labels", look.operators},
+                 {"command keys'", "labels", look.commands}};
+    for (const auto& part : parts) {
+        add(part.whose, part.text, ColourName(part.part.text) + " on " + ColourName(part.part.fill),
+            ContrastRatio(part.part.text, part.part.fill), "7 : 1");
+    }
+    const struct {
+        const char* whose;
+        const Look::Part& part;
+    } edges[] = {{"digit keys'", look.keypad},
+                 {"command keys'", look.commands},
+                 {"the display's", look.display},
+                 {"operators'", look.operators}};
+    for (const auto& edge : edges) {
+        add(edge.whose, "edges",
+            ColourName(edge.part.outline) + " against the " + ColourName(look.background) +
+                " background",
+            ContrastRatio(edge.part.outline, look.background), "3 : 1");
+    }
+    std::string text = "| what | colours | ratio | needed |\n|---|---|---|---|\n";
+    for (const Row& row : rows) {
+        const bool oneNoun = std::all_of(row.what.begin(), row.what.end(), [&](const auto& w) {
+            return w.second == row.what[0].second;
+        });
+        std::string what;
+        for (std::size_t i = 0; i < row.what.size(); ++i) {
+            if (i > 0) {
+                what += oneNoun && i + 1 == row.what.size() ? " and " : ", ";
+            }
+            what += row.what[i].first;
+            if (!oneNoun) {
+                what += " " + row.what[i].second;
+            }
+        }
+        if (oneNoun) {
+            what += " " + row.what[0].second;
+        }
+        text += "| " + what + " | " + row.colours + " | " + Ratio(row.ratio) + " | " + row.needed +
+                " |\n";
+    }
+    return text;
+}
+
 // Where a table stands in a file: between two lines, or from a line that
 // starts the paragraph to the paragraph's end.
 struct Block {
@@ -314,6 +440,9 @@ std::vector<Block> Blocks()
         {"packaging/windows/README.txt", "", "", TextKeys()},
         {"docs/accessibility.md", "<!-- The buttons' names, made by tests/tables_main.cpp -->",
          "<!-- End of the buttons' names -->", MarkdownButtons()},
+        {"docs/desktop-integration.md",
+         "<!-- The high-contrast look's ratios, made by tests/tables_main.cpp -->",
+         "<!-- End of the high-contrast look's ratios -->", MarkdownContrast()},
     };
 }
 
