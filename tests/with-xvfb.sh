@@ -35,8 +35,18 @@ workdir=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset "${server_options[@]}" \
   3>"$workdir/display" 2>"$workdir/xvfb.log" &
 xvfb_pid=$!
+# The server is asked to end, and made to if it has not within ten seconds:
+# a server that hangs as it ends must not hold the test up until its time-out.
 cleanup() {
   kill "$xvfb_pid" 2>/dev/null || true
+  local state
+  for _ in $(seq 100); do
+    # Ended, if only a zombie waiting to be reaped.
+    state=$(cut -d' ' -f3 "/proc/$xvfb_pid/stat" 2>/dev/null || echo Z)
+    [[ $state != Z ]] || break
+    sleep 0.1
+  done
+  kill -KILL "$xvfb_pid" 2>/dev/null || true
   wait "$xvfb_pid" 2>/dev/null || true
   rm -rf "$workdir"
 }
