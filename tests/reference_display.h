@@ -42,7 +42,8 @@ sf::Image ReferenceWindow(const std::string& sign, const std::string& number, do
                           const ReferencePalette& palette = kDesignedPalette);
 
 // The same picture in a window of another size, as a window manager may
-// make it: the square at this scale, centred, the background around it.
+// make it (FitToWindow's rule, stated apart): the square at this scale in
+// the middle, the background around it.
 sf::Image ReferenceWindowOfSize(unsigned int width, unsigned int height, const std::string& sign,
                                 const std::string& number, double scale);
 
