@@ -5,6 +5,7 @@
 // must meet WCAG 2's contrast ratios for people with low vision.
 // PortalSession's cases run in a session with the desktop portal, and
 // GSettingsSession's in one without.
+#include "contrast_ratio.h"
 #include "process.h"
 #include "reference_display.h"
 #include "sfml_adapter.h"
@@ -33,22 +34,6 @@ void SetHighContrast(bool on)
     ChildProcess gsettings({"gsettings", "set", "org.gnome.desktop.a11y.interface", "high-contrast",
                             on ? "true" : "false"});
     ASSERT_EQ(gsettings.WaitForExit(20s), std::optional<int>(0)) << gsettings.Stderr();
-}
-
-// WCAG 2's relative luminance, from linearised sRGB.
-double Luminance(sf::Color colour)
-{
-    const auto linear = [](std::uint8_t channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b);
-}
-
-double ContrastRatio(sf::Color a, sf::Color b)
-{
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 sf::Color At(const sf::Image& image, int x, int y)

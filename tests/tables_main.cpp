@@ -14,6 +14,7 @@
 // The README, the manual page and the accessibility page mark their tables
 // with comments; the Windows README's is the paragraph that starts "Keys:".
 #include "button.h"
+#include "contrast_ratio.h"
 #include "embedded_catalogues.h"
 #include "keys.h"
 #include "layout.h"
@@ -297,23 +298,6 @@ std::string MarkdownButtons()
                 place->automationId + "` |\n";
     }
     return text;
-}
-
-// WCAG 2's relative luminance of a colour, and the contrast ratio of two.
-double Luminance(sf::Color colour)
-{
-    const auto linear = [](std::uint8_t channel) {
-        const double value = channel / 255.0;
-        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b);
-}
-
-double ContrastRatio(sf::Color a, sf::Color b)
-{
-    const double lighter = std::max(Luminance(a), Luminance(b));
-    const double darker = std::min(Luminance(a), Luminance(b));
-    return (lighter + 0.05) / (darker + 0.05);
 }
 
 std::string ColourName(sf::Color colour)
