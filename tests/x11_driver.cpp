@@ -253,6 +253,23 @@ void X11Driver::SetResources(const std::string& resources)
     XSync(myDisplay, False);
 }
 
+void X11Driver::SetCardinals(XWindow window, const std::string& property,
+                             const std::vector<std::uint32_t>& values)
+{
+    const Window target = window != 0 ? window : DefaultRootWindow(myDisplay);
+    const Atom atom = XInternAtom(myDisplay, property.c_str(), False);
+    if (values.empty()) {
+        XDeleteProperty(myDisplay, target, atom);
+    } else {
+        // Xlib takes 32-bit items as longs.
+        const std::vector<long> items(values.begin(), values.end());
+        XChangeProperty(myDisplay, target, atom, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(items.data()),
+                        static_cast<int>(items.size()));
+    }
+    XSync(myDisplay, False);
+}
+
 bool X11Driver::WaitForSelectionOwner(const std::string& selection,
                                       std::chrono::milliseconds timeout)
 {

@@ -5,9 +5,11 @@
 #include <SFML/Graphics/Image.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // Drives windows on the current X display the way a user and a window
 // manager would: real key and button events through the XTEST extension,
@@ -65,6 +67,11 @@ public:
     // of the root window), as `xrdb -load` does; programs read it when they
     // connect. E.g. "Xft.dpi:\t192\n", a desktop at 200 %.
     void SetResources(const std::string& resources);
+    // Sets a CARDINAL property of the window (0: the root window), 32-bit
+    // items, as any client can, or deletes it where there are none; e.g.
+    // _NET_WORKAREA, as window managers publish it.
+    void SetCardinals(XWindow window, const std::string& property,
+                      const std::vector<std::uint32_t>& values);
 
     // Waits until a client owns the selection, e.g. "_XSETTINGS_S0", the
     // settings manager's; false on timeout.

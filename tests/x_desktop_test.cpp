@@ -28,6 +28,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -163,6 +164,8 @@ protected:
             EXPECT_EQ(orvinta->WaitForExit(10s), std::optional<int>(0)) << orvinta->Stderr();
         }
         x.SetResources("");
+        x.SetCardinals(0, "_NET_WORKAREA", {});
+        x.SetCardinals(0, "_NET_CURRENT_DESKTOP", {});
         std::remove(
             (std::string(std::getenv("XDG_CONFIG_HOME")) + "/gtk-3.0/settings.ini").c_str());
     }
@@ -576,3 +579,51 @@ TEST_F(XDesktop, AManagersThemeWinsOverSettingsInis)
     Publish("Net/ThemeName \"Adwaita\"\n");
     EXPECT_TRUE(Shows(ReferenceWindow("+", "")));
 }
+
+// Any client can write the root window's work area and the window's frame
+// extents: values that cannot be the real ones (too large, off the screen,
+// wrapping at 16 or 32 bits, a desktop past the list, a frame that leaves
+// no room) leave the window at the size its DPI asks for, 1040 at 192 DPI
+// on the 2048-pixel screen, wholly on the screen and answering.
+struct HostileRoom {
+    const char* name;
+    std::vector<std::uint32_t> workArea;
+    std::vector<std::uint32_t> currentDesktop;
+    std::vector<std::uint32_t> frameExtents;
+
+    friend void PrintTo(const HostileRoom& room, std::ostream* out) { *out << room.name; }
+};
+
+class XDesktopHostileRoom : public XDesktop, public ::testing::WithParamInterface<HostileRoom> {};
+
+TEST_P(XDesktopHostileRoom, TheWindowStaysOnTheScreenAtItsSize)
+{
+    const HostileRoom& room = GetParam();
+    x.SetResources("Xft.dpi:\t192\n");
+    x.SetCardinals(0, "_NET_WORKAREA", room.workArea);
+    x.SetCardinals(0, "_NET_CURRENT_DESKTOP", room.currentDesktop);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "", 2.0)));
+    if (!room.frameExtents.empty()) {
+        x.SetCardinals(window, "_NET_FRAME_EXTENTS", room.frameExtents);
+    }
+    TypeTwelvePlusThree();
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "15", 2.0)));
+    const auto [left, top] = x.ScreenPosition(window);
+    EXPECT_TRUE(left >= 0 && top >= 0 && left + 1040 <= 2048 && top + 1040 <= 2048)
+        << "the window is at " << left << ", " << top;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rooms, XDesktopHostileRoom,
+    ::testing::Values(HostileRoom{"LargerThanAnyScreen", {0, 0, 40000000, 40000000}, {}, {}},
+                      HostileRoom{"OffTheScreen", {5000, 5000, 800, 800}, {}, {}},
+                      // -100000, as xprop writes it into a CARDINAL.
+                      HostileRoom{"NegativeWrapped", {4294867296u, 4294867296u, 800, 800}, {}, {}},
+                      HostileRoom{"OnePixel", {0, 0, 1, 1}, {}, {}},
+                      // Desktop 0's area is plausible but small: a desktop past the end of
+                      // the list must not wrap round to it.
+                      HostileRoom{"DesktopPastTheList", {0, 0, 600, 600}, {1u << 30}, {}},
+                      HostileRoom{"DesktopTwoOfOne", {0, 0, 600, 600}, {2}, {}},
+                      HostileRoom{"FrameLeavingNoRoom", {}, {}, {0, 0, 0, 2047}}),
+    [](const ::testing::TestParamInfo<HostileRoom>& info) { return info.param.name; });

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,33 @@ std::optional<std::array<long, count>> Cardinals(Display* display, Window window
     }
     return values;
 }
+
+// A window's CARDINAL property's first items, at most `most` of them; none
+// where it is missing or of another type.
+std::vector<long> CardinalList(Display* display, Window window, Atom property, long most)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, property, 0, most, False, XA_CARDINAL, &type, &format,
+                           &items, &remaining, &data) != Success) {
+        return values;
+    }
+    if (data != nullptr && type == XA_CARDINAL && format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        const auto* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + items);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return values;
+}
+
+// Work areas past so many desktops are not read.
+constexpr long kMostDesktops = 1024;
 
 } // namespace
 
@@ -112,15 +140,22 @@ void XWindowRoom::ReadWhatChanged()
 XWindowRoom::Area XWindowRoom::ReadWorkArea() const
 {
     // The work area is published for each desktop, four numbers each: x, y,
-    // width, height.
+    // width, height. The current desktop's is picked from the whole
+    // property, read at once: an index past its end is none, where an offset
+    // asked of the server would wrap at 32 bits.
     const auto desktop = Cardinals<1>(myDisplay, myRoot, myCurrentDesktopProperty);
     const long index = desktop ? (*desktop)[0] : 0;
-    const auto area = Cardinals<4>(myDisplay, myRoot, myWorkAreaProperty, 4 * index);
-    if (area && (*area)[2] > 0 && (*area)[3] > 0) {
-        return {(*area)[0], (*area)[1], (*area)[2], (*area)[3]};
+    std::optional<Area> published;
+    if (index >= 0 && index < kMostDesktops) {
+        if (const auto areas = CardinalList(myDisplay, myRoot, myWorkAreaProperty, 4 * (index + 1));
+            areas.size() == static_cast<std::size_t>(4 * (index + 1))) {
+            const long* area = areas.data() + 4 * index;
+            published = Area{area[0], area[1], area[2], area[3]};
+        }
     }
     const int screen = DefaultScreen(myDisplay);
-    return {0, 0, DisplayWidth(myDisplay, screen), DisplayHeight(myDisplay, screen)};
+    return PlausibleWorkArea(published, DisplayWidth(myDisplay, screen),
+                             DisplayHeight(myDisplay, screen));
 }
 
 XWindowRoom::Frame XWindowRoom::ReadFrame() const
@@ -130,13 +165,11 @@ XWindowRoom::Frame XWindowRoom::ReadFrame() const
     if (!extents || trap.Caught()) {
         return {};
     }
-    // left, right, top, bottom; a frame larger than the screen is no frame.
+    // left, right, top, bottom.
     const auto& [left, right, top, bottom] = *extents;
-    if (std::min({left, right, top, bottom}) < 0 || left + right >= myWorkArea.width ||
-        top + bottom >= myWorkArea.height) {
-        return {};
-    }
-    return {left, right, top, bottom};
+    const int screen = DefaultScreen(myDisplay);
+    return PlausibleFrame({left, right, top, bottom}, myWorkArea, DisplayWidth(myDisplay, screen),
+                          DisplayHeight(myDisplay, screen));
 }
 
 std::optional<std::pair<int, int>> XWindowRoom::FramePlaceToFit(int side) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window_room_rules.h"
 #include "x_events.h"
 
 #include <X11/Xlib.h>
@@ -12,7 +13,8 @@
 // How much of the screen a window's own area can have, as the window manager
 // says: its work area for the current desktop (_NET_WORKAREA, the screen
 // less the panels' struts), else the whole screen, less the frame it draws
-// round the window (_NET_FRAME_EXTENTS) once it has said what that is.
+// round the window (_NET_FRAME_EXTENTS) once it has said what that is; each
+// only where it is plausible (window_room_rules.h).
 // Notices of either property are taken through the event router, and
 // however many come in a pass, each property is read once, at its end.
 class XWindowRoom {
@@ -37,20 +39,9 @@ public:
     std::optional<std::pair<int, int>> FramePlaceToFit(int side) const;
 
 private:
-    struct Area {
-        long x = 0;
-        long y = 0;
-        long width = 0;
-        long height = 0;
-        bool operator==(const Area&) const = default;
-    };
-    struct Frame {
-        long left = 0;
-        long right = 0;
-        long top = 0;
-        long bottom = 0;
-        bool operator==(const Frame&) const = default;
-    };
+    using Area = RoomArea;
+    using Frame = RoomFrame;
+
     void ReadWhatChanged();
     Area ReadWorkArea() const;
     Frame ReadFrame() const;
