@@ -12,6 +12,9 @@
 
 namespace {
 
+// What stat() says of a file, named so that it is written alike everywhere.
+using FileStatus = struct stat;
+
 constexpr const char* kSettingsGroup = "Settings";
 constexpr const char* kThemeKey = "gtk-theme-name";
 constexpr const char* kSettingsFile = "settings.ini";
@@ -35,7 +38,7 @@ std::optional<std::string> ReadSettingsFile(const std::string& path)
         return std::nullopt;
     }
     std::optional<std::string> text;
-    struct stat status {};
+    FileStatus status{};
     if (fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
         status.st_size <= GtkSettingsFiles::kLongestSettingsFile) {
         // One byte more than the longest, to tell a file that grew meanwhile.
@@ -136,7 +139,7 @@ bool GtkSettingsFiles::ReadIfChanged(std::chrono::steady_clock::time_point now)
 
 std::optional<GtkSettingsFiles::Stamp> GtkSettingsFiles::StampOf(const std::string& path)
 {
-    struct stat status {};
+    FileStatus status{};
     if (stat(path.c_str(), &status) != 0) {
         return std::nullopt;
     }
