@@ -310,6 +310,25 @@ TEST_F(XDesktop, TheResourceDatabaseIsReadAsTextAlone)
     EXPECT_TRUE(Shows(ReferenceWindow("+", "15", 1.5)));
 }
 
+// The database is read whole, however long, and up to its first NUL, as
+// Xlib's reader reads it for every other program: a real database of
+// several megabytes keeps the Xft.dpi at its end, and one after a NUL is
+// not there.
+TEST_F(XDesktop, TheResourceDatabaseIsReadWholeUpToItsFirstNul)
+{
+    using namespace std::string_literals;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "")));
+    std::string large;
+    while (large.size() < 3 * 1024 * 1024) {
+        large += "*customization:\t-color\nXTerm*faceName:\tMonospace\n";
+    }
+    x.SetResources(large + "Xft.dpi:\t144\n");
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "", 1.5)));
+    x.SetResources("Xft.dpi:\t120\n\0Xft.dpi:\t192\n"s);
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "", 1.25)));
+}
+
 // A manager that ends leaves the program working, in the look and at the
 // scale it last published.
 TEST_F(XDesktop, WhenTheManagerEndsWhatItPublishedStays)

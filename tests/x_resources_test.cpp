@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 
 TEST(XResources, XftDpiIsTheLastLineThatSetsIt)
@@ -61,11 +63,65 @@ TEST(XResources, AMangledDatabaseNeverHidesALastLine)
         "Xft.dpi:\t144\nXft.hintstyle:\thintslight\n";
     ByteMutator mutator(std::vector<unsigned char>(seed.begin(), seed.end()));
     for (int i = 0; i < 20000; ++i) {
-        const std::vector<unsigned char> bytes = mutator.Next();
+        std::vector<unsigned char> bytes = mutator.Next();
+        // A NUL ends the text, for Xlib as here: the table below has those.
+        std::replace(bytes.begin(), bytes.end(), '\0', '\x01');
         const std::string_view mangled(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         const double dpi = XftDpiInResources(mangled);
         ASSERT_TRUE(std::isfinite(dpi) && dpi >= 0) << "input " << i << " gave " << dpi;
         ASSERT_DOUBLE_EQ(XftDpiInResources(std::string(mangled) + "\nXft.dpi: 120\n"), 120)
             << "input " << i;
+    }
+}
+
+// The text ends at its first NUL, as Xlib's reader ends it for every other
+// program; a line too long to be a plain Xft.dpi line is none.
+TEST(XResources, TheTextEndsAtItsFirstNul)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string resources;
+        double dpi;
+    } cases[] = {
+        {"Xft.dpi: 120\n\0Xft.dpi: 144\n"s, 120},
+        {"Xft.dpi: 120\nXft.dpi: 144\0\n"s, 144},
+        {"Xft.dpi: 1\0"
+         "44\n"s,
+         1},
+        {"\0Xft.dpi: 144\n"s, 0},
+        {"Xft.dpi: " + std::string(XftDpiReader::kLongestLine, ' ') + "144\n", 0},
+        {"Xft.dpi: 120\n" + std::string(XftDpiReader::kLongestLine + 1, '!') + "\nXft.dpi: 144",
+         144},
+    };
+    for (const auto& example : cases) {
+        EXPECT_DOUBLE_EQ(XftDpiInResources(example.resources), example.dpi)
+            << '"' << example.resources.substr(0, 40) << '"';
+    }
+}
+
+// Read a piece at a time, cut anywhere, the text says what it says whole,
+// however long: a database of several megabytes keeps its last Xft.dpi.
+TEST(XResources, PiecesSayWhatTheWholeSays)
+{
+    std::string large;
+    while (large.size() < 3 * 1024 * 1024) {
+        large += "*customization:\t-color\nXTerm*faceName:\tMonospace\n! comment\n";
+    }
+    large += "Xft.dpi:\t144\n";
+    EXPECT_DOUBLE_EQ(XftDpiInResources(large), 144);
+
+    const std::string seed = "Xft.dpi: 96\n*foreground: black\nXft.dpi:\t120\nXft.rgba: rgb\n";
+    ByteMutator mutator(std::vector<unsigned char>(seed.begin(), seed.end()));
+    std::mt19937 cuts(52);
+    for (int i = 0; i < 20000; ++i) {
+        const std::vector<unsigned char> bytes = mutator.Next();
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        XftDpiReader reader;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t length = std::uniform_int_distribution<std::size_t>(0, 9)(cuts);
+            reader.Read(text.substr(at, length));
+            at += length;
+        }
+        ASSERT_DOUBLE_EQ(reader.Finish(), XftDpiInResources(text)) << "input " << i;
     }
 }

@@ -236,8 +236,34 @@ bool XDesktopSettings::ReadSettings()
 
 bool XDesktopSettings::ReadResources()
 {
-    const std::optional<std::string> resources = Property(myDisplay, myRoot, myResourceProperty);
-    const double dpi = resources ? XftDpiInResources(*resources) : 0.0;
+    // Read whole, a piece at a time, whatever its length: a large real
+    // database keeps its Xft.dpi, and no more than a piece is held at once.
+    XftDpiReader reader;
+    long offset = 0;
+    for (;;) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(myDisplay, myRoot, myResourceProperty, offset, kLongestProperty,
+                               False, AnyPropertyType, &type, &format, &count, &remaining,
+                               &data) != Success) {
+            break;
+        }
+        const bool text = data != nullptr && type != None && format == 8;
+        if (text) {
+            reader.Read(std::string_view(reinterpret_cast<const char*>(data), count));
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        // A piece with more to come ends on a 32-bit boundary.
+        if (!text || remaining == 0 || reader.Ended() || count % 4 != 0) {
+            break;
+        }
+        offset += static_cast<long>(count / 4);
+    }
+    const double dpi = reader.Finish();
     return std::exchange(myResourceDpi, dpi) != dpi;
 }
 

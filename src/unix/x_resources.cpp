@@ -42,13 +42,49 @@ std::optional<double> DpiSetBy(std::string_view line)
 
 double XftDpiInResources(std::string_view resources)
 {
-    double dpi = 0.0;
-    while (!resources.empty()) {
-        const std::size_t end = resources.find('\n');
-        if (const std::optional<double> set = DpiSetBy(resources.substr(0, end))) {
-            dpi = *set;
+    XftDpiReader reader;
+    reader.Read(resources);
+    return reader.Finish();
+}
+
+void XftDpiReader::Read(std::string_view piece)
+{
+    while (!piece.empty() && !myEnded) {
+        const std::size_t end = piece.find_first_of(std::string_view("\n\0", 2));
+        const std::string_view part = piece.substr(0, end);
+        if (myLine.size() + part.size() > kLongestLine) {
+            myLineTooLong = true;
+            myLine.clear();
+        } else if (!myLineTooLong) {
+            myLine += part;
         }
-        resources = end == std::string_view::npos ? std::string_view() : resources.substr(end + 1);
+        if (end == std::string_view::npos) {
+            return;
+        }
+        myEnded = piece[end] == '\0';
+        TakeLine(myLine);
+        myLine.clear();
+        myLineTooLong = false;
+        piece = piece.substr(end + 1);
     }
-    return dpi;
+}
+
+double XftDpiReader::Finish()
+{
+    if (!myEnded) {
+        TakeLine(myLine);
+        myLine.clear();
+        myEnded = true;
+    }
+    return myDpi;
+}
+
+void XftDpiReader::TakeLine(std::string_view line)
+{
+    if (myLineTooLong) {
+        return;
+    }
+    if (const std::optional<double> set = DpiSetBy(line)) {
+        myDpi = *set;
+    }
 }
