@@ -8,9 +8,13 @@
 #include "sfml_adapter.h"
 #include "translation.h"
 
+#include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Sleep.hpp>
 
+#include <algorithm>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -53,6 +57,14 @@ std::string DescribeFit(const PictureInWindow& scale, sf::Vector2u size)
     std::ostringstream line;
     line << "window size: " << size.x << " x " << size.y << ", the picture at scale "
          << scale.factor << " from " << scale.left << ", " << scale.top;
+    return line.str();
+}
+
+std::string DescribeUndrawnSize(sf::Vector2u size, sf::Vector2u largest)
+{
+    std::ostringstream line;
+    line << "window size: " << size.x << " x " << size.y << ", larger than the " << largest.x
+         << " x " << largest.y << " drawn in: nothing is drawn until it is smaller";
     return line.str();
 }
 
@@ -136,6 +148,10 @@ bool Calculator::MakeWindowDrawable()
         return false;
     }
     myLibraryMessages->PassOn();
+    const unsigned int largestTexture = sf::Texture::getMaximumSize();
+    const sf::Vector2u screen = LargestDrawnWindow();
+    myLargestDrawn = {screen.x > 0 ? std::min(screen.x, largestTexture) : largestTexture,
+                      screen.y > 0 ? std::min(screen.y, largestTexture) : largestTexture};
     MarkStartupStep("OpenGL context");
     return true;
 }
@@ -179,12 +195,35 @@ void Calculator::LayOutAgain()
     myDisplayText.setString("");
 }
 
+sf::Vector2u Calculator::RealSize(sf::Vector2u told)
+{
+    const std::optional<sf::Vector2u> real = WindowSizeNow(Sfml::NativeHandle(*myWindow));
+    if (!real || *real == told) {
+        return told;
+    }
+    LogDebug("window size: told " + std::to_string(told.x) + " x " + std::to_string(told.y) +
+             ", it is " + std::to_string(real->x) + " x " + std::to_string(real->y));
+    // SFML 2.6 and later take the size an event says as the window's own,
+    // and draw for it: it is told the real one.
+    myWindow->setSize(*real);
+    return *real;
+}
+
 bool Calculator::TakeWindowSize(sf::Vector2u size)
 {
     if (size.x == 0 || size.y == 0) {
         return false;
     }
     myWindowSize = size;
+    const bool drawn = size.x <= myLargestDrawn.x && size.y <= myLargestDrawn.y;
+    if (drawn != std::exchange(myWindowDrawn, drawn) && !drawn) {
+        LogDebug(DescribeUndrawnSize(size, myLargestDrawn));
+        // Whoever made it so large may let it be the size it asks for.
+        AskWindowSize(*myWindow, AskedSide(myAskedScale));
+    }
+    if (!drawn) {
+        return false;
+    }
     const auto width = static_cast<float>(size.x), height = static_cast<float>(size.y);
     myWindow->setView(sf::View({width / 2, height / 2}, {width, height}));
     const PictureInWindow fitted =
@@ -254,8 +293,10 @@ void Calculator::Run()
         if (FollowDesktopLook() || refitted) {
             LayOutAgain();
         }
-        DrawFrame();
-        myWindow->display();
+        if (myWindowDrawn) {
+            DrawFrame();
+            myWindow->display();
+        }
         if (setUpStep) {
             setUpStep = FinishSettingUp(*setUpStep);
         }
@@ -291,7 +332,7 @@ Calculator::WindowInput Calculator::TakeWindowEvents(Sfml::EventReader& events)
             myAccessibility->SetFocused(event->kind == Kind::FocusGained);
             break;
         case Kind::Resized:
-            input.refitted |= TakeWindowSize({event->width, event->height});
+            input.refitted |= TakeWindowSize(RealSize({event->width, event->height}));
             break;
         default:
             break;

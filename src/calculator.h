@@ -81,6 +81,10 @@ private:
     // maps it pixel for pixel, and the picture fits in it. True when the
     // picture must be laid out again.
     bool TakeWindowSize(sf::Vector2u size);
+    // The size a resize event told, where it is the window's; else the
+    // window's own, which SFML is then told (any X client can send the
+    // window a size event of any size).
+    sf::Vector2u RealSize(sf::Vector2u told);
     // Asks for the window's new size when the desktop's scale has changed;
     // true when the picture must be laid out again.
     bool FollowScale();
@@ -105,6 +109,13 @@ private:
     // that fits the size it gave.
     PictureInWindow myPicture;
     sf::Vector2u myWindowSize;
+    // The largest window drawn in, each way (LargestDrawnWindow, within the
+    // largest texture the OpenGL driver makes), known once there is a
+    // context; and whether the window is within it now. A larger window,
+    // which only another program's request makes, is not drawn in until it
+    // is smaller again: its buffers alone could take gigabytes.
+    sf::Vector2u myLargestDrawn;
+    bool myWindowDrawn = true;
     // Asked once the window object is made, so that its answer can come while
     // the window is opened.
     DesktopLook myDesktopLook;

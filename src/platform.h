@@ -1,5 +1,6 @@
 #pragma once
 
+#include <SFML/System/Vector2.hpp>
 #include <SFML/Window/WindowHandle.hpp>
 
 #include <optional>
@@ -99,6 +100,19 @@ std::optional<double> TakeScaleChange();
 // events report as they report any other; the size SFML keeps for the
 // window follows those events alone.
 void AskWindowSize(sf::Window& window, unsigned int side);
+
+// The window's size as it is now, where the size its events say may not be
+// its own: on X11 any client can send the window a ConfigureNotify of any
+// size (window managers send them to report a place), so the size is asked
+// of the server. Nothing where the window cannot be asked, and on Windows,
+// whose size events come from the system alone.
+std::optional<sf::Vector2u> WindowSizeNow(sf::WindowHandle window);
+
+// The largest window the program draws in, each way: the screen's size (a
+// window larger than the screen cannot be seen whole, and only another
+// program's request makes one), so that what drawing it takes is bounded
+// whatever size another program gives the window.
+sf::Vector2u LargestDrawnWindow();
 
 // Dispatches what the desktop has sent since the last pass: on Linux, the
 // session bus's replies and signals and the screen readers' requests (GLib's

@@ -116,6 +116,20 @@ XWindow X11Driver::WaitForWindow(const std::string& title, std::chrono::millisec
     return 0;
 }
 
+void X11Driver::SendConfigureNotify(XWindow window, int width, int height)
+{
+    XEvent event{};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.display = myDisplay;
+    event.xconfigure.event = window;
+    event.xconfigure.window = window;
+    event.xconfigure.width = width;
+    event.xconfigure.height = height;
+    event.xconfigure.above = None;
+    XSendEvent(myDisplay, window, False, StructureNotifyMask, &event);
+    XSync(myDisplay, False);
+}
+
 void X11Driver::WaitUntilViewable(XWindow window)
 {
     for (int attempt = 0; attempt < 500; ++attempt) {

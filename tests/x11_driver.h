@@ -46,6 +46,9 @@ public:
     std::pair<int, int> ScreenPosition(XWindow window);
     // Resizes the window as any client can, whatever its size hints say.
     void Resize(XWindow window, int width, int height);
+    // Sends the window a ConfigureNotify saying it is this size, as any
+    // client can (XSendEvent), whatever its real size.
+    void SendConfigureNotify(XWindow window, int width, int height);
     void WaitUntilViewable(XWindow window);
     void Focus(XWindow window);
 

@@ -646,3 +646,36 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileRoom{"DesktopTwoOfOne", {0, 0, 600, 600}, {2}, {}},
                       HostileRoom{"FrameLeavingNoRoom", {}, {}, {0, 0, 0, 2047}}),
     [](const ::testing::TestParamInfo<HostileRoom>& info) { return info.param.name; });
+
+// Any client can send the window a ConfigureNotify of any size: the
+// picture is drawn for the window's real size all the same, and the
+// memory a 65535-pixel picture would take is never taken.
+TEST_F(XDesktop, SizeEventsOfOtherProgramsAreNotTheWindowsSize)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(Shows(ReferenceWindow("+", "")));
+    const long residentBefore = ResidentKib(orvinta->Pid());
+    std::string typed;
+    for (const int side : {65535, 1, 1040}) {
+        SCOPED_TRACE("told " + std::to_string(side));
+        x.SendConfigureNotify(window, side, side);
+        x.Focus(window);
+        x.TapKey(XK_7);
+        typed += '7';
+        EXPECT_TRUE(Shows(ReferenceWindow("+", typed)));
+    }
+    EXPECT_LT(ResidentKib(orvinta->Pid()) - residentBefore, 32 * 1024);
+}
+
+// Another client may make the window larger than anything the screen
+// shows: the program stays up, draws nothing so large (its buffers alone
+// would take gigabytes), asks for its own size again and, given it, goes on.
+TEST_F(XDesktop, AWindowMadeHugeByAnotherProgramKeepsTheProgramUp)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(Shows(ReferenceWindow("+", "")));
+    x.Resize(window, 32767, 32767);
+    TypeTwelvePlusThree();
+    EXPECT_TRUE(Shows(ReferenceWindow("+", "15")));
+    EXPECT_FALSE(orvinta->WaitForExit(0ms)) << orvinta->Stderr();
+}

@@ -1,5 +1,6 @@
-// What the window tells the window manager and the launcher: the size it
-// asks for, the process and the launch it belongs to, and that it is shown.
+// What the window tells the window manager and the launcher, and asks of
+// the server: the size it asks for and the size it has, the process and the
+// launch it belongs to, and that it is shown.
 #include "platform.h"
 
 #include "sfml_adapter.h"
@@ -61,6 +62,34 @@ void AskWindowSize(sf::Window& window, unsigned int side)
 // Window managers offer to end a window that stops answering by its process
 // (_NET_WM_PID, which counts on the host's name in WM_CLIENT_MACHINE), and
 // hand the window of a launch its focus by the launch's ID.
+std::optional<sf::Vector2u> WindowSizeNow(sf::WindowHandle window)
+{
+    Display* display = ProgramConnection();
+    if (display == nullptr || window == 0) {
+        return std::nullopt;
+    }
+    const XErrorTrap trap(display);
+    Window root = None;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth) ||
+        trap.Caught()) {
+        return std::nullopt;
+    }
+    return sf::Vector2u(width, height);
+}
+
+sf::Vector2u LargestDrawnWindow()
+{
+    Display* display = ProgramConnection();
+    if (display == nullptr) {
+        return {0, 0};
+    }
+    const int screen = DefaultScreen(display);
+    return {static_cast<unsigned int>(DisplayWidth(display, screen)),
+            static_cast<unsigned int>(DisplayHeight(display, screen))};
+}
+
 void IntroduceWindow(sf::WindowHandle window)
 {
     Display* display = ProgramConnection();

@@ -126,6 +126,18 @@ void AskWindowSize(sf::Window& window, unsigned int side)
     window.setSize({side, side});
 }
 
+std::optional<sf::Vector2u> WindowSizeNow(sf::WindowHandle)
+{
+    return std::nullopt;
+}
+
+sf::Vector2u LargestDrawnWindow()
+{
+    // Every monitor together: a window may span them.
+    return {static_cast<unsigned int>(GetSystemMetrics(SM_CXVIRTUALSCREEN)),
+            static_cast<unsigned int>(GetSystemMetrics(SM_CYVIRTUALSCREEN))};
+}
+
 void DispatchDesktopMessages() {}
 
 namespace {
