@@ -9,6 +9,8 @@
 // holds the server, against what it kept before them, having drawn every
 // size and look.
 //   orvinta_flood PROGRAM
+#include "button.h"
+#include "layout.h"
 #include "process.h"
 #include "reference_display.h"
 #include "settings_manager.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iomanip>
@@ -163,6 +166,67 @@ std::vector<double> DelaysDuringFlood(X11Driver& x, XWindow window, std::string&
     return delays;
 }
 
+// The same while the flood switches the look and the scale back and forth:
+// a digit counts as shown once the display strip shows it in either look at
+// the scale the window is drawn at when it is looked at.
+std::vector<double> DelaysWhileTheLookToggles(X11Driver& x, XWindow window, std::string& entry,
+                                              const std::string& digits,
+                                              const std::function<void()>& flood)
+{
+    std::vector<double> delays;
+    for (const char digit : digits) {
+        entry += digit;
+        struct Shown {
+            double scale;
+            sf::Image strip;
+        };
+        std::vector<Shown> expected;
+        for (const double scale : {1.0, 1.5}) {
+            for (const ReferencePalette* palette : {&kDesignedPalette, &kHighContrastPalette}) {
+                expected.push_back(
+                    {scale, DisplayStripOf(ReferenceWindow("+", entry, scale, *palette), scale)});
+            }
+        }
+        for (int i = 0; i < 4; ++i) {
+            flood();
+        }
+        x.TapKey(XK_0 + static_cast<unsigned long>(digit - '0'));
+        const auto pressed = Clock::now();
+        double delay = -1.0;
+        while (delay < 0 && Clock::now() - pressed < kGiveUp) {
+            flood();
+            const sf::Image shownNow = x.Capture(window);
+            for (const Shown& shown : expected) {
+                if (shownNow.getSize().x ==
+                        static_cast<unsigned int>(std::lround(520 * shown.scale)) &&
+                    SameImage(DisplayStripOf(shownNow, shown.scale), shown.strip)) {
+                    delay =
+                        std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
+                    break;
+                }
+            }
+        }
+        delays.push_back(delay);
+    }
+    return delays;
+}
+
+// Clicks C at the normal scale, so that the next flood's digits fit the
+// display, and waits for the display to be empty.
+void ClearTheDisplay(X11Driver& x, XWindow window, std::string& entry)
+{
+    for (const auto group : kButtonGroups) {
+        for (const ButtonPlace& place : group) {
+            if (place.code == ButtonCode::Clear) {
+                x.Click(window, place.area.left + place.area.width / 2,
+                        place.area.top + place.area.height / 2);
+            }
+        }
+    }
+    entry.clear();
+    WaitForDisplayStrip(x, window, ReferenceDisplayStrip("+", ""), kGiveUp);
+}
+
 void Report(const std::string& flood, std::vector<double> delays, long sent)
 {
     std::sort(delays.begin(), delays.end());
@@ -213,6 +277,25 @@ int main(int argc, char** argv)
     manager.Publish(ThemeAndDpi("Adwaita", 98304, static_cast<std::uint32_t>(published + 2)));
     manager.Sync();
 
+    // The look and the scale themselves, switched with every publication.
+    ClearTheDisplay(x, window, entry);
+    long toggled = 0;
+    const std::vector<double> toggleDelays =
+        DelaysWhileTheLookToggles(x, window, entry, "1234567", [&] {
+            // An odd number a batch, so that each batch ends in the other
+            // look and scale than the one before.
+            for (int i = 0; i <= kBatch; ++i, ++toggled, ++published) {
+                const bool odd = toggled % 2 != 0;
+                manager.Publish(ThemeAndDpi(odd ? "HighContrast" : "Adwaita", odd ? 147456 : 98304,
+                                            static_cast<std::uint32_t>(published + 2)));
+            }
+            manager.Flush();
+        });
+    manager.Publish(ThemeAndDpi("Adwaita", 98304, static_cast<std::uint32_t>(published + 2)));
+    manager.Sync();
+    WaitForWindowImage(x, window, ReferenceWindow("+", entry), kGiveUp);
+    ClearTheDisplay(x, window, entry);
+
     StrayManagerMessages stray;
     long sent = 0;
     const std::vector<double> messageDelays = DelaysDuringFlood(x, window, entry, "8901234", [&] {
@@ -239,7 +322,8 @@ int main(int argc, char** argv)
 
     std::cout << "| flood | sent | key to digit, median (ms) | maximum (ms) |\n"
               << "|---|---|---|---|\n";
-    Report("settings republished", settingsDelays, published);
+    Report("settings republished", settingsDelays, published - toggled);
+    Report("the look and the scale switched with every publication", toggleDelays, toggled);
     Report("MANAGER messages from a client that is not the manager", messageDelays, sent);
     std::cout << std::setprecision(4) << "\nidle CPU before the floods " << idleBefore
               << " s/s, after " << idleAfter << " s/s\n";

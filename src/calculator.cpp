@@ -12,11 +12,17 @@
 #include <SFML/System/Sleep.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace {
+
+// How often at most the desktop's new scale and look are taken: seldom
+// enough that a desktop flooding changes leaves most passes free for keys,
+// often enough that a change made by hand shows at once.
+constexpr auto kLeastBetweenDesktopChanges = std::chrono::milliseconds(200);
 
 // Where the window was made but no OpenGL context came with it, without the
 // X server refusing one (which the platform reports itself).
@@ -288,9 +294,20 @@ void Calculator::Run()
         if (pressed) {
             myAccessibility->ShowDisplay(DisplayedText());
         }
-        // A new size, scale and look in one pass are laid out once.
-        const bool refitted = FollowScale() || input.refitted;
-        if (FollowDesktopLook() || refitted) {
+        // A new size, scale and look in one pass are laid out once; the
+        // desktop's scale and look are taken at most so often, the last of
+        // them when they are, so that a desktop that changes them faster
+        // cannot keep every pass laying out and resizing.
+        const auto now = std::chrono::steady_clock::now();
+        bool restyled = false, rescaled = false;
+        if (now - myDesktopTaken >= kLeastBetweenDesktopChanges) {
+            rescaled = FollowScale();
+            restyled = FollowDesktopLook();
+            if (rescaled || restyled) {
+                myDesktopTaken = now;
+            }
+        }
+        if (restyled || rescaled || input.refitted) {
             LayOutAgain();
         }
         if (myWindowDrawn) {

@@ -15,6 +15,7 @@
 #include <SFML/Graphics/Text.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
 
+#include <chrono>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -116,6 +117,8 @@ private:
     // is smaller again: its buffers alone could take gigabytes.
     sf::Vector2u myLargestDrawn;
     bool myWindowDrawn = true;
+    // When the desktop's scale or look was last taken.
+    std::chrono::steady_clock::time_point myDesktopTaken;
     // Asked once the window object is made, so that its answer can come while
     // the window is opened.
     DesktopLook myDesktopLook;
