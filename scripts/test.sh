@@ -14,8 +14,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# Only the programs of the tests run there are built.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVINTA_SANITIZE=ON
-cmake --build build-sanitize -j "$jobs"
+cmake --build build-sanitize -j "$jobs" --target orvinta_unit_tests orvinta_screen_tests
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L 'unit|screen'
 
 scripts/soak.sh "${ORVINTA_SOAK_FRAMES:-1000}"
