@@ -10,6 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/cross-architecture.sh
+. scripts/lib/compiler-cache.sh
 
 if [[ $# -ne 1 ]]; then
   echo "usage: cross-test.sh ARCH" >&2
@@ -25,7 +26,9 @@ toolchain=$PWD/cmake/$cross_triple.cmake
 build=build-$architecture
 jobs=${JOBS:-$(nproc)}
 
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
+use_compiler_cache
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  "${compiler_cache[@]}"
 cmake --build "$build" -j "$jobs"
 file "$build/orvinta"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" -L unit

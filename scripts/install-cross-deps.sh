@@ -31,7 +31,7 @@ if [[ -n $architecture ]]; then
 fi
 if [[ ${2:-} == --tests ]]; then
   host_packages+=(
-    xvfb x11-xkb-utils clang-format shellcheck
+    xvfb x11-xkb-utils clang-format shellcheck ccache
     desktop-file-utils appstream lintian devscripts man-db
   )
   [[ -z $architecture ]] ||

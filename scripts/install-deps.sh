@@ -27,7 +27,7 @@ for option in "$@"; do
       gsettings-desktop-schemas libglib2.0-bin xsettingsd python3-xlib i3-wm openbox
       ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons
       kde-config-gtk-style xdg-desktop-portal-kde xfce4-settings xfconf python3-gi gir1.2-gtk-3.0
-      clang-format shellcheck
+      clang-format shellcheck ccache
       dpkg-dev file desktop-file-utils appstream lintian devscripts man-db
     )
     # KDE's settings daemon and its configuration tool: Plasma 5's on

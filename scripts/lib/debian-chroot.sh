@@ -275,7 +275,9 @@ new_run_folder() {
 new_root() {
   local layers root
   if ! layers=$(layers_of "$1" "${2:-}") || [[ -z $layers ]] ||
-    ! root=$(new_run_folder "$layers" ""); then
+    ! root=$(new_run_folder "$layers" "") ||
+    ! mkdir -p "$debian_cache/$1-ccache" ||
+    ! echo "$debian_cache/$1-ccache" >"$root/compiler-cache"; then
     echo "$(basename "$0"): no $1${2:+ $2} root could be made" >&2
     return 1
   fi
@@ -330,24 +332,31 @@ install_layer() {
 # root, as a new user's login would, with no standard input; JOBS goes in.
 # The root's overlay, /proc, /dev and /sys are mounted in a private mount
 # namespace that ends with the command; its layers are held shared
-# meanwhile.
+# meanwhile. A root of new_root's has the suite's compiler cache
+# (SUITE-ccache, kept beside the layers) as its ~/.cache/ccache, so that the
+# test builds of runs after it compile only what changed.
 run_in_root() {
-  local root=$1 layers upper
+  local root=$1 layers upper cache=
   layers=$(cat "$root/layers") && upper=$(cat "$root/upper-path") || return 1
+  [[ ! -f $root/compiler-cache ]] || cache=$(cat "$root/compiler-cache")
   # The inner script is expanded by the shell that unshare starts.
   # shellcheck disable=SC2016
   hold_layers "${layers//:/ }" unshare --mount --fork bash -c '
     set -e
-    root=$1 layers=$2 upper=$3
+    root=$1 layers=$2 upper=$3 cache=$5
     mount -t overlay overlay -o "lowerdir=$layers,upperdir=$upper,workdir=$upper.work" \
       "$root/merged"
     root=$root/merged
+    if [[ -n $cache ]]; then
+      mkdir -p "$root/root/.cache/ccache"
+      mount --bind "$cache" "$root/root/.cache/ccache"
+    fi
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
     mount --rbind /sys "$root/sys"
     exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
       LANG=C.UTF-8 CI=true JOBS="${JOBS:-}" bash -c "cd /orvinta && $4"
-  ' run-in-root "$root" "$layers" "$upper" "$2" </dev/null
+  ' run-in-root "$root" "$layers" "$upper" "$2" "$cache" </dev/null
 }
 
 # hold_layers "LAYER..." COMMAND...: runs the command holding each layer's
