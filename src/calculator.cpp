@@ -209,9 +209,6 @@ sf::Vector2u Calculator::RealSize(sf::Vector2u told)
     }
     LogDebug("window size: told " + std::to_string(told.x) + " x " + std::to_string(told.y) +
              ", it is " + std::to_string(real->x) + " x " + std::to_string(real->y));
-    // SFML 2.6 and later take the size an event says as the window's own,
-    // and draw for it: it is told the real one.
-    myWindow->setSize(*real);
     return *real;
 }
 
@@ -231,7 +228,11 @@ bool Calculator::TakeWindowSize(sf::Vector2u size)
         return false;
     }
     const auto width = static_cast<float>(size.x), height = static_cast<float>(size.y);
-    myWindow->setView(sf::View({width / 2, height / 2}, {width, height}));
+    // SFML keeps the size the last size event said as the window's, whoever
+    // sent it, and maps the view by it.
+    sf::View view({width / 2, height / 2}, {width, height});
+    view.setViewport(Sfml::ViewportOverWindow(myWindow->getSize(), size));
+    myWindow->setView(view);
     const PictureInWindow fitted =
         FitToWindow(myAskedScale, static_cast<int>(size.x), static_cast<int>(size.y));
     if (fitted == myPicture) {

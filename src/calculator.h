@@ -83,8 +83,8 @@ private:
     // picture must be laid out again.
     bool TakeWindowSize(sf::Vector2u size);
     // The size a resize event told, where it is the window's; else the
-    // window's own, which SFML is then told (any X client can send the
-    // window a size event of any size).
+    // window's own (any X client can send the window a size event of any
+    // size).
     sf::Vector2u RealSize(sf::Vector2u told);
     // Asks for the window's new size when the desktop's scale has changed;
     // true when the picture must be laid out again.

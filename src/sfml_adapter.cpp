@@ -60,7 +60,27 @@ constexpr bool kKeyEventsCarryScancodes = false;
 
 #endif
 
+#if SFML_VERSION_MAJOR >= 3
+// SFML 3 rounds an edge to the nearest pixel: an edge on one is kept.
+constexpr float kBelowZeroNudge = 0.0f;
+#else
+// SFML 2 rounds an edge by adding a half and truncating, which puts one
+// below zero a pixel too high: a half less puts it back.
+constexpr float kBelowZeroNudge = 0.5f;
+#endif
+
 } // namespace
+
+sf::FloatRect ViewportOverWindow(sf::Vector2u kept, sf::Vector2u real)
+{
+    if (kept.x == 0 || kept.y == 0) {
+        return sf::FloatRect({0.0f, 0.0f}, {1.0f, 1.0f});
+    }
+    const auto keptWidth = static_cast<float>(kept.x), keptHeight = static_cast<float>(kept.y);
+    const auto width = static_cast<float>(real.x), height = static_cast<float>(real.y);
+    const float top = keptHeight - height - (keptHeight < height ? kBelowZeroNudge : 0.0f);
+    return sf::FloatRect({0.0f, top / keptHeight}, {width / keptWidth, height / keptHeight});
+}
 
 EventReader::EventReader(sf::Window& window, KeyFilter isListenedTo)
     : myWindow(window),

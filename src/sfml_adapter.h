@@ -39,6 +39,12 @@ sf::WindowHandle NativeHandle(const sf::Window& window);
 
 void SetIcon(sf::Window& window, const sf::Image& icon);
 
+// The viewport, as a share of the size SFML keeps for the window (the last
+// size event's, whoever sent it), that puts a view on the window's real
+// pixels from their top-left corner: SFML counts OpenGL's rows up from the
+// kept size's bottom, and rounds the viewport's edges its release's way.
+sf::FloatRect ViewportOverWindow(sf::Vector2u kept, sf::Vector2u real);
+
 // A rectangle's corner and size, whatever the release calls its members.
 sf::Vector2f Position(const sf::FloatRect& rect);
 sf::Vector2i Position(const sf::IntRect& rect);
