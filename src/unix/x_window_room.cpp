@@ -13,33 +13,6 @@
 
 namespace {
 
-// A window's CARDINAL property from this 32-bit item on, `count` items of it,
-// all there; nothing where it is missing, shorter or of another type.
-template <std::size_t count>
-std::optional<std::array<long, count>> Cardinals(Display* display, Window window, Atom property,
-                                                 long first = 0)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, first, static_cast<long>(count), False,
-                           XA_CARDINAL, &type, &format, &items, &remaining, &data) != Success) {
-        return std::nullopt;
-    }
-    std::optional<std::array<long, count>> values;
-    if (data != nullptr && type == XA_CARDINAL && format == 32 && items == count) {
-        // Xlib hands 32-bit items over as longs.
-        const auto* longs = reinterpret_cast<const long*>(data);
-        values.emplace();
-        std::copy(longs, longs + count, values->begin());
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return values;
-}
-
 // A window's CARDINAL property's first items, at most `most` of them; none
 // where it is missing or of another type.
 std::vector<long> CardinalList(Display* display, Window window, Atom property, long most)
@@ -61,6 +34,20 @@ std::vector<long> CardinalList(Display* display, Window window, Atom property, l
     if (data != nullptr) {
         XFree(data);
     }
+    return values;
+}
+
+// A window's CARDINAL property's first `count` items, all there; nothing
+// where it is missing, shorter or of another type.
+template <std::size_t count>
+std::optional<std::array<long, count>> Cardinals(Display* display, Window window, Atom property)
+{
+    const std::vector<long> items = CardinalList(display, window, property, count);
+    if (items.size() != count) {
+        return std::nullopt;
+    }
+    std::array<long, count> values{};
+    std::copy(items.begin(), items.end(), values.begin());
     return values;
 }
 
