@@ -41,8 +41,8 @@ std::optional<std::string> ReadSettingsFile(const std::string& path)
     FileStatus status{};
     if (fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
         status.st_size <= GtkSettingsFiles::kLongestSettingsFile) {
-        // One byte more than the longest, to tell a file that grew meanwhile.
-        std::string read(GtkSettingsFiles::kLongestSettingsFile + 1, '\0');
+        // One byte more than its size, to tell a file that grew meanwhile.
+        std::string read(static_cast<std::size_t>(status.st_size) + 1, '\0');
         std::size_t length = 0;
         for (;;) {
             const ssize_t got = ::read(file, read.data() + length, read.size() - length);
@@ -62,8 +62,7 @@ std::optional<std::string> ReadSettingsFile(const std::string& path)
             }
         }
         if (!text) {
-            LogDebug("GTK settings: " + path + " cannot be read whole, or is larger than " +
-                     std::to_string(GtkSettingsFiles::kLongestSettingsFile) + " bytes; ignored");
+            LogDebug("GTK settings: " + path + " changed or failed while it was read; ignored");
         }
     } else {
         LogDebug("GTK settings: " + path + " is no regular file of at most " +
