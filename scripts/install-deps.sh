@@ -25,6 +25,7 @@ for option in "$@"; do
       dbus at-spi2-core python3-pyatspi xdotool orca speech-dispatcher-espeak-ng dbus-x11
       xdg-desktop-portal xdg-desktop-portal-gtk dconf-service dconf-gsettings-backend
       gsettings-desktop-schemas libglib2.0-bin xsettingsd python3-xlib i3-wm openbox
+      tigervnc-standalone-server
       ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons
       kde-config-gtk-style xdg-desktop-portal-kde xfce4-settings xfconf python3-gi gir1.2-gtk-3.0
       clang-format shellcheck ccache

@@ -131,8 +131,8 @@ bool Calculator::OpenWindow()
         ReportStartupProblem(Translated("the built-in font could not be loaded"));
         return false;
     }
-    Sfml::OpenFixedWindow(*myWindow, myWindowSize.x, myWindowSize.y, 32, "Orvinta",
-                          sf::ContextSettings{24, 8, 0});
+    Sfml::OpenFixedWindow(*myWindow, myWindowSize.x, myWindowSize.y, WindowBitsPerPixel(),
+                          "Orvinta", sf::ContextSettings{24, 8, 0});
     // Without a window the frame loop would never see a close event.
     if (!IsReady()) {
         ReportStartupProblem(Translated("the window could not be opened"));

@@ -38,12 +38,17 @@ void ReturnLargeBlocksWhenFreed();
 // window or OpenGL resource exists.
 std::optional<std::string> DisplayProblem();
 
+// The bits per pixel the window is opened with: the design's 32, or where
+// the screen holds fewer (a 16-bit remote desktop), the screen's own, so that
+// the window takes the screen's visual.
+unsigned int WindowBitsPerPixel();
+
 // Watches the window's OpenGL set-up, from before the window object exists
 // (SFML 2 sets OpenGL up as soon as one is made) until its context has been
 // made current. An X server that refuses the program an OpenGL context, as
 // X servers do with the indirect ones of remote X, would otherwise end the
 // program in Xlib's error report: the watch ends it with status 1 and one
-// line that says why.
+// line that says why; so does a server that refuses the window itself.
 class OpenGlSetUpWatch {
 public:
     OpenGlSetUpWatch();

@@ -10,9 +10,13 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Text.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -179,6 +183,48 @@ bool WaitForWindowImage(X11Driver& x, XWindow window, const sf::Image& reference
 {
     return WaitForCapture(x, window, timeout,
                           [&](const sf::Image& shown) { return SameImage(shown, reference); });
+}
+
+bool WaitForWindowNear(X11Driver& x, XWindow window, const sf::Image& reference, int channelBits,
+                       std::chrono::milliseconds timeout)
+{
+    const int step = channelBits < 8 ? 2 * 255 / ((1 << channelBits) - 1) : channelBits > 8;
+    const auto near = [step](std::uint8_t a, std::uint8_t b) { return std::abs(a - b) <= step; };
+    return WaitForCapture(x, window, timeout, [&](const sf::Image& shown) {
+        if (shown.getSize() != reference.getSize()) {
+            return false;
+        }
+        for (unsigned int y = 0; y < shown.getSize().y; ++y) {
+            for (unsigned int x = 0; x < shown.getSize().x; ++x) {
+                const sf::Color a = Sfml::PixelAt(shown, x, y), b = Sfml::PixelAt(reference, x, y);
+                if (!near(a.r, b.r) || !near(a.g, b.g) || !near(a.b, b.b)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    });
+}
+
+std::string FarthestPixel(const sf::Image& a, const sf::Image& b)
+{
+    int farthest = -1;
+    std::string where;
+    for (unsigned int y = 0; y < a.getSize().y && y < b.getSize().y; ++y) {
+        for (unsigned int x = 0; x < a.getSize().x && x < b.getSize().x; ++x) {
+            const sf::Color p = Sfml::PixelAt(a, x, y), q = Sfml::PixelAt(b, x, y);
+            const int difference =
+                std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            if (difference > farthest) {
+                farthest = difference;
+                where = "at (" + std::to_string(x) + ", " + std::to_string(y) +
+                        "): " + std::to_string(p.r) + "," + std::to_string(p.g) + "," +
+                        std::to_string(p.b) + " against " + std::to_string(q.r) + "," +
+                        std::to_string(q.g) + "," + std::to_string(q.b);
+            }
+        }
+    }
+    return where;
 }
 
 sf::IntRect DisplayStripArea(double scale)

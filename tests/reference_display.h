@@ -58,6 +58,18 @@ bool WaitForDisplayStrip(X11Driver& x, XWindow window, const sf::Image& referenc
                          std::chrono::milliseconds timeout = std::chrono::seconds(3),
                          double scale = 1.0);
 
+// Polls the window until each of its pixels is the reference's as near as
+// channels of this many bits hold it: exact at 8 bits; within two steps of
+// a narrower channel, where a blended edge rounds once in the colour blended
+// over and again in its own; within one of 8 bits for a wider one, whose
+// blends round less than the reference's.
+bool WaitForWindowNear(X11Driver& x, XWindow window, const sf::Image& reference, int channelBits,
+                       std::chrono::milliseconds timeout);
+
+// Where two images of one size differ most in a channel, and how: for a
+// failure's message.
+std::string FarthestPixel(const sf::Image& a, const sf::Image& b);
+
 // Polls the window until all of it equals the reference.
 bool WaitForWindowImage(X11Driver& x, XWindow window, const sf::Image& reference,
                         std::chrono::milliseconds timeout = std::chrono::seconds(3));

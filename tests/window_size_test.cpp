@@ -240,6 +240,25 @@ TEST_F(SizedWindow, ResizedByAnotherClientTheCalculatorFitsTheWindow)
         << "back at its size, the window is not the design's, pixel for pixel";
 }
 
+// On the screen's own visual, whatever its depth (the test server's,
+// --depth): 16-bit, as remote desktops often run, 24-bit, or deep colour.
+// The colours are the design's as near as the visual holds them (exact at
+// 8 bits a channel), and clicks at the keys drawn type them.
+TEST_F(SizedWindow, OnTheScreensVisualTheColoursAreTheDesignsAsNearAsItHolds)
+{
+    StartProgram();
+    const int channelBits = x.ChannelBits();
+    SCOPED_TRACE(std::to_string(channelBits) + " bits in the visual's narrowest channel");
+    const sf::Image reference = ReferenceWindow("+", "");
+    ASSERT_TRUE(WaitForWindowNear(x, window, reference, channelBits, 5s))
+        << DifferingPixels(x.Capture(window), reference) << " pixels differ, the farthest "
+        << FarthestPixel(x.Capture(window), reference);
+    // Where every pixel is the reference's, so are the keys.
+    buttons = FindButtons(reference);
+    Click({"1", "2", "+", "3", "="});
+    EXPECT_TRUE(WaitForWindowNear(x, window, ReferenceWindow("+", "15"), channelBits, 5s));
+}
+
 bool RunsToSuccess(const std::vector<std::string>& command)
 {
     ChildProcess process(command);

@@ -5,14 +5,18 @@
 # does not reset between clients: a program that asks the server something
 # and disconnects before opening its window must find the server as it was.
 # The screen is large enough for the window at twice the normal scale, or
-# the size --screen gives (a small touch screen, a laptop's). With
-# --without-glx the server offers no OpenGL, as some remote and VNC displays
-# do.
-#   with-xvfb.sh [--without-glx] [--screen WIDTHxHEIGHT] COMMAND [ARG...]
+# the size --screen gives (a small touch screen, a laptop's), 24 bits deep
+# or as deep as --depth says. With --without-glx the server offers no
+# OpenGL, as some remote and VNC displays do; with --vnc it is TigerVNC's
+# Xvnc, as remote desktops run, which no viewer is let into.
+#   with-xvfb.sh [--without-glx] [--screen WIDTHxHEIGHT] [--depth BITS] [--vnc]
+#                COMMAND [ARG...]
 set -euo pipefail
 
 server_options=()
 screen=2048x2048
+depth=24
+vnc=false
 while [[ $# -gt 0 ]]; do
   case $1 in
   --without-glx)
@@ -23,16 +27,30 @@ while [[ $# -gt 0 ]]; do
     screen=${2:?}
     shift 2
     ;;
+  --depth)
+    depth=${2:?}
+    shift 2
+    ;;
+  --vnc)
+    vnc=true
+    shift
+    ;;
   *) break ;;
   esac
 done
 if [[ $# -eq 0 ]]; then
-  echo "usage: with-xvfb.sh [--without-glx] [--screen WIDTHxHEIGHT] COMMAND [ARG...]" >&2
+  echo "usage: with-xvfb.sh [--without-glx] [--screen WIDTHxHEIGHT] [--depth BITS] [--vnc]" \
+    "COMMAND [ARG...]" >&2
   exit 2
 fi
 
 workdir=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset "${server_options[@]}" \
+if $vnc; then
+  server=(Xvnc -geometry "$screen" -depth "$depth" -SecurityTypes None -rfbport -1)
+else
+  server=(Xvfb -screen 0 "${screen}x${depth}")
+fi
+"${server[@]}" -displayfd 3 -nolisten tcp -noreset "${server_options[@]}" \
   3>"$workdir/display" 2>"$workdir/xvfb.log" &
 xvfb_pid=$!
 # The server is asked to end, and made to if it has not within ten seconds:
@@ -56,14 +74,14 @@ trap cleanup EXIT
 for _ in $(seq 200); do
   [[ -s "$workdir/display" ]] && break
   if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-    echo "with-xvfb.sh: Xvfb failed to start:" >&2
+    echo "with-xvfb.sh: ${server[0]} failed to start:" >&2
     cat "$workdir/xvfb.log" >&2
     exit 1
   fi
   sleep 0.05
 done
 if [[ ! -s "$workdir/display" ]]; then
-  echo "with-xvfb.sh: Xvfb did not become ready" >&2
+  echo "with-xvfb.sh: ${server[0]} did not become ready" >&2
   exit 1
 fi
 

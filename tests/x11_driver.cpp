@@ -12,6 +12,8 @@
 
 #include <poll.h>
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <stdexcept>
@@ -411,8 +413,12 @@ sf::Image X11Driver::ImageOf(XImage* image, unsigned int width, unsigned int hei
     const int redShift = MaskShift(redMask);
     const int greenShift = MaskShift(greenMask);
     const int blueShift = MaskShift(blueMask);
+    // A channel of fewer or more than 8 bits (a 16-bit or a deep-colour
+    // visual) is scaled to 8, rounded to the nearest.
     const auto channel = [](unsigned long pixel, unsigned long mask, int shift) {
-        return static_cast<std::uint8_t>((pixel & mask) >> shift);
+        const unsigned long most = mask >> shift;
+        const unsigned long value = (pixel & mask) >> shift;
+        return static_cast<std::uint8_t>((value * 255 + most / 2) / most);
     };
     sf::Image result = Sfml::MakeImage(width, height);
     for (unsigned int y = 0; y < height; ++y) {
@@ -426,6 +432,16 @@ sf::Image X11Driver::ImageOf(XImage* image, unsigned int width, unsigned int hei
     }
     XDestroyImage(image);
     return result;
+}
+
+int X11Driver::ChannelBits()
+{
+    const Visual* visual = DefaultVisual(myDisplay, DefaultScreen(myDisplay));
+    int fewest = 32;
+    for (const unsigned long mask : {visual->red_mask, visual->green_mask, visual->blue_mask}) {
+        fewest = std::min(fewest, std::popcount(mask));
+    }
+    return fewest;
 }
 
 sf::Image X11Driver::WindowIcon(XWindow window)

@@ -94,6 +94,9 @@ public:
     // The window's pixels in this rectangle of it, as soon as it is viewable,
     // wholly on the screen and holds the rectangle: cheaper than the whole
     // window, for what is looked at many times a second.
+    // The fewest bits a colour channel has in the screen's visual: 5 on a
+    // 16-bit screen, 10 on a deep-colour one.
+    int ChannelBits();
     sf::Image CaptureArea(XWindow window, int left, int top, unsigned int width,
                           unsigned int height);
     static constexpr std::chrono::seconds kReadableWithin{30};

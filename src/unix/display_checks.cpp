@@ -1,12 +1,14 @@
 // Whether the X display can serve the window at all, asked before any window
-// exists, and the watch that ends the program with one line where the server
-// refuses it an OpenGL context.
+// exists, the depth the window is asked for, and the watch that ends the
+// program with one line where the server refuses it the window or an OpenGL
+// context.
 #include "platform.h"
 
 #include "translation.h"
 #include "x_connection.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <cstdlib>
 #include <optional>
@@ -19,11 +21,19 @@ namespace {
 int gGlxOpcode = 0;
 
 // A refused GLX request leaves SFML without a context it cannot go on
-// without (some releases crash on), so the program says why and ends here,
+// without (some releases crash on), and a refused window leaves SFML 2
+// waiting for its window to be shown: the program says why and ends here,
 // as Xlib's own handler would have ended it, with its report. Any other
 // error goes on to the handler that was in place.
-bool EndOnRefusedGlx(Display* display, const XErrorEvent& error)
+bool EndOnRefusedSetUp(Display* display, const XErrorEvent& error)
 {
+    if (error.request_code == X_CreateWindow) {
+        ReportStartupProblem(WithValue(Translated("the X server of display \"%s\" refused to "
+                                                  "make the window; run Orvinta on a display "
+                                                  "with a colour depth of 16 bits or more"),
+                                       DisplayString(display)));
+        std::_Exit(EXIT_FAILURE);
+    }
     if (gGlxOpcode == 0 || error.request_code != gGlxOpcode) {
         return false;
     }
@@ -34,6 +44,9 @@ bool EndOnRefusedGlx(Display* display, const XErrorEvent& error)
                   DisplayString(display)));
     std::_Exit(EXIT_FAILURE);
 }
+
+// The depth the design asks for: 24 bits of colour, in 32-bit pixels.
+constexpr unsigned int kDesignedBitsPerPixel = 32;
 
 // Set from the watch's start to its end.
 std::optional<XErrorTrap> gGlxWatch;
@@ -64,6 +77,20 @@ std::optional<std::string> DisplayProblem()
     return std::nullopt;
 }
 
+// SFML picks the visual nearest the depth asked for, and makes its window
+// without the border a visual other than the root's needs: on a 16-bit
+// server, asked for 32 bits, it would pick a 32-bit visual and be refused.
+// Asked for the screen's own depth there, it picks the screen's visual.
+unsigned int WindowBitsPerPixel()
+{
+    Display* display = ProgramConnection();
+    if (display == nullptr) {
+        return kDesignedBitsPerPixel;
+    }
+    const auto depth = static_cast<unsigned int>(DefaultDepth(display, DefaultScreen(display)));
+    return depth < 24 ? depth : kDesignedBitsPerPixel;
+}
+
 OpenGlSetUpWatch::OpenGlSetUpWatch()
 {
     Display* display = ProgramConnection();
@@ -76,7 +103,7 @@ OpenGlSetUpWatch::OpenGlSetUpWatch()
         !XQueryExtension(display, "GLX", &gGlxOpcode, &firstEvent, &firstError)) {
         gGlxOpcode = 0;
     }
-    gGlxWatch.emplace(display, EndOnRefusedGlx);
+    gGlxWatch.emplace(display, EndOnRefusedSetUp);
     myWatching = true;
 }
 

@@ -77,6 +77,12 @@ std::optional<std::string> DisplayProblem()
     return std::nullopt;
 }
 
+unsigned int WindowBitsPerPixel()
+{
+    // Windows gives every window 32-bit pixels, whatever the display's depth.
+    return 32;
+}
+
 void ReportStartupProblem(const std::string& message)
 {
     // A GUI program has no console for standard error; the box's title names
