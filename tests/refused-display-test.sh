@@ -2,8 +2,8 @@
 # Run against an X server that cannot serve the window, the program must end
 # within 5 seconds with status 1 and one line that names the display and the
 # reason: a server without the GLX extension (with-xvfb.sh --without-glx),
-# or one whose depth no OpenGL visual shares (--depth 15), which refuses the
-# window SFML makes.
+# or one of fewer than 16 bits (--depth 15), whose OpenGL visuals, if any,
+# are of another depth than the screen's.
 #   refused-display-test.sh ORVINTA_BINARY EXPECTED_REASON
 set -euo pipefail
 

@@ -47,6 +47,8 @@ bool EndOnRefusedSetUp(Display* display, const XErrorEvent& error)
 
 // The depth the design asks for: 24 bits of colour, in 32-bit pixels.
 constexpr unsigned int kDesignedBitsPerPixel = 32;
+// The least depth whose own visuals OpenGL drivers offer.
+constexpr int kLeastDepth = 16;
 
 // Set from the watch's start to its end.
 std::optional<XErrorTrap> gGlxWatch;
@@ -66,6 +68,13 @@ std::optional<std::string> DisplayProblem()
                                                    "must name a running X server (under "
                                                    "Wayland, XWayland's)"),
                                         name);
+    }
+    // Below 16 bits (a 15-bit Xvfb, an 8-bit display), OpenGL visuals are of
+    // another depth than the screen's, if any, and SFML's window is refused.
+    if (DefaultDepth(display, DefaultScreen(display)) < kLeastDepth) {
+        return WithValue(Translated("the X display \"%s\" has a colour depth below 16 bits; run "
+                                    "Orvinta on a display with a colour depth of 16 bits or more"),
+                         DisplayString(display));
     }
     int firstEvent = 0, firstError = 0;
     if (!XQueryExtension(display, "GLX", &gGlxOpcode, &firstEvent, &firstError)) {
