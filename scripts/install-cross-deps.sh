@@ -27,7 +27,8 @@ host_packages=(cmake make pkg-config gettext qemu-user-static "$font_package" dp
 target_packages=()
 if [[ -n $architecture ]]; then
   host_packages+=("crossbuild-essential-$architecture")
-  target_packages+=(libsfml-dev libx11-dev libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev)
+  target_packages+=(libsfml-dev libx11-dev libx11-xcb-dev libxrandr-dev libatk1.0-dev
+    libatk-bridge2.0-dev libglib2.0-dev)
 fi
 if [[ ${2:-} == --tests ]]; then
   host_packages+=(

@@ -13,7 +13,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config gettext
-  libsfml-dev libx11-dev libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev "$font_package"
+  libsfml-dev libx11-dev libx11-xcb-dev libxrandr-dev libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev "$font_package"
 )
 for option in "$@"; do
   case $option in
@@ -24,8 +24,8 @@ for option in "$@"; do
       strace valgrind
       dbus at-spi2-core python3-pyatspi xdotool orca speech-dispatcher-espeak-ng dbus-x11
       xdg-desktop-portal xdg-desktop-portal-gtk dconf-service dconf-gsettings-backend
-      gsettings-desktop-schemas libglib2.0-bin xsettingsd python3-xlib i3-wm openbox
-      tigervnc-standalone-server
+      gsettings-desktop-schemas libglib2.0-bin xsettingsd python3-xlib
+      i3-wm openbox fluxbox icewm bspwm xfwm4 tigervnc-standalone-server
       ibus ibus-libpinyin fcitx5 fcitx5-chinese-addons
       kde-config-gtk-style xdg-desktop-portal-kde xfce4-settings xfconf python3-gi gir1.2-gtk-3.0
       clang-format shellcheck ccache

@@ -16,6 +16,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <unistd.h>
 
@@ -24,11 +25,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,13 +49,21 @@ double ScaleToFit(int side)
 
 // The scale the picture must be drawn at in a window of this size: the one
 // asked for where the window has the side it asked for (the DPI's, or where
-// the screen could not hold that, the largest that fits the side), else the
-// largest that fits the shorter side.
+// the room could not hold that, the largest of whole keys that fits the
+// room, whose side is that scale's rounded), else the largest that fits the
+// shorter side.
 double ExpectedScale(int width, int height, int askedSide, double dpiScale)
 {
     const int shorter = std::min(width, height);
-    if (shorter == askedSide && std::lround(520 * dpiScale) == askedSide) {
-        return dpiScale;
+    if (shorter == askedSide) {
+        if (std::lround(520 * dpiScale) == askedSide) {
+            return dpiScale;
+        }
+        for (int keySide = 240; keySide > 0; --keySide) {
+            if (std::lround(520.0 * keySide / 60) == askedSide) {
+                return keySide / 60.0;
+            }
+        }
     }
     return ScaleToFit(shorter);
 }
@@ -302,32 +313,42 @@ TEST_F(SizedWindow, TiledAndFloatedAgainByI3)
     unlink(configPath);
 }
 
-// A panel of the test's own along the screen's bottom edge, which reserves
-// its height as panels do (_NET_WM_STRUT_PARTIAL), so that the window
-// manager leaves it out of the work area.
+// A panel of the test's own along the screen's bottom edge, or a stretch of
+// it from `left`, which reserves its height as panels do
+// (_NET_WM_STRUT_PARTIAL), so that the window manager leaves it out of the
+// work area.
 class Panel {
 public:
-    explicit Panel(int height)
+    explicit Panel(int height, int left = 0, std::optional<int> width = std::nullopt)
         : myDisplay(XOpenDisplay(nullptr))
     {
         const int screen = DefaultScreen(myDisplay);
-        const int width = DisplayWidth(myDisplay, screen);
+        const int length = width.value_or(DisplayWidth(myDisplay, screen));
         const int top = DisplayHeight(myDisplay, screen) - height;
-        myWindow = XCreateSimpleWindow(myDisplay, DefaultRootWindow(myDisplay), 0, top,
-                                       static_cast<unsigned int>(width),
+        myWindow = XCreateSimpleWindow(myDisplay, DefaultRootWindow(myDisplay), left, top,
+                                       static_cast<unsigned int>(length),
                                        static_cast<unsigned int>(height), 0, 0, 0);
         const Atom type = XInternAtom(myDisplay, "_NET_WM_WINDOW_TYPE", False);
         const Atom dock = XInternAtom(myDisplay, "_NET_WM_WINDOW_TYPE_DOCK", False);
         XChangeProperty(myDisplay, myWindow, type, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&dock), 1);
+        // Where panels are, by the user's choice: window managers that
+        // place other windows leave it there.
+        XSizeHints place{};
+        place.flags = USPosition;
+        place.x = left;
+        place.y = top;
+        XSetWMNormalHints(myDisplay, myWindow, &place);
         // left, right, top, bottom, then the edges' start and end.
-        const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
+        const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, left, left + length - 1};
         XChangeProperty(myDisplay, myWindow, XInternAtom(myDisplay, "_NET_WM_STRUT_PARTIAL", False),
                         XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(strut), 12);
-        XChangeProperty(myDisplay, myWindow, XInternAtom(myDisplay, "_NET_WM_STRUT", False),
-                        XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(strut), 4);
+        if (left == 0 && !width) {
+            XChangeProperty(myDisplay, myWindow, XInternAtom(myDisplay, "_NET_WM_STRUT", False),
+                            XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(strut), 4);
+        }
         XMapWindow(myDisplay, myWindow);
         XSync(myDisplay, False);
     }
@@ -339,6 +360,8 @@ private:
     Display* myDisplay;
     Window myWindow;
 };
+
+constexpr int kPanelHeight = 36;
 
 // The work area's height as the window manager publishes it; 0 until it does.
 long WorkAreaHeight()
@@ -368,7 +391,6 @@ long WorkAreaHeight()
 // is the test server's (--screen), the DPI the one the test names.
 TEST_F(SizedWindow, OnASmallScreenUnderOpenboxEveryButtonIsAboveThePanel)
 {
-    constexpr int kPanelHeight = 36;
     const char* dpi = std::getenv("ORVINTA_TEST_DPI");
     x.SetResources(std::string("Xft.dpi:\t") + (dpi != nullptr ? dpi : "96") + "\n");
     ChildProcess openbox({"openbox"});
@@ -401,6 +423,268 @@ TEST_F(SizedWindow, OnASmallScreenUnderOpenboxEveryButtonIsAboveThePanel)
     x.RequestClose(window);
     EXPECT_EQ(orvinta->WaitForExit(10s), std::optional<int>(0));
     orvinta.reset();
+}
+
+using Rectangle = X11Driver::Rectangle;
+
+std::string Describe(const Rectangle& area)
+{
+    return std::to_string(area.width) + " x " + std::to_string(area.height) + " at " +
+           std::to_string(area.x) + ", " + std::to_string(area.y);
+}
+
+bool Holds(const Rectangle& room, const Rectangle& area)
+{
+    return area.x >= room.x && area.y >= room.y && area.x + area.width <= room.x + room.width &&
+           area.y + area.height <= room.y + room.height;
+}
+
+// The work area the window manager publishes for the first desktop.
+std::optional<Rectangle> PublishedWorkArea()
+{
+    Display* display = XOpenDisplay(nullptr);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::optional<Rectangle> area;
+    if (XGetWindowProperty(display, DefaultRootWindow(display),
+                           XInternAtom(display, "_NET_WORKAREA", False), 0, 4, False, XA_CARDINAL,
+                           &type, &format, &count, &remaining, &data) == Success &&
+        data != nullptr && count == 4) {
+        const auto* items = reinterpret_cast<const long*>(data);
+        area = Rectangle{static_cast<int>(items[0]), static_cast<int>(items[1]),
+                         static_cast<int>(items[2]), static_cast<int>(items[3])};
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    XCloseDisplay(display);
+    return area;
+}
+
+// A window manager of the test's own, by name, with a home of its own
+// (fluxbox writes its settings there), ready once it holds the root
+// window's substructure redirection; ended by its PID with the test.
+class WindowManager {
+public:
+    WindowManager(X11Driver& x, const std::string& name)
+    {
+        char home[] = "/tmp/orvinta-wm-XXXXXX";
+        if (mkdtemp(home) == nullptr) {
+            throw std::runtime_error("cannot make the window manager's home");
+        }
+        myHome = home;
+        std::vector<std::string> command{name};
+        if (name == "i3") {
+            const std::string config = myHome + "/i3.config";
+            std::ofstream(config) << "# i3 config file (v4)\n";
+            command = {"i3", "-c", config};
+        } else if (name == "xfwm4") {
+            command = {"xfwm4", "--compositor=off", "--sm-client-disable"};
+        }
+        myProcess.emplace(command,
+                          std::vector<std::string>{"HOME=" + myHome, "XDG_CONFIG_HOME=" + myHome});
+        for (auto waited = 0ms; !x.WindowManagerRuns() && waited < 20s; waited += 50ms) {
+            std::this_thread::sleep_for(50ms);
+        }
+        if (!x.WindowManagerRuns()) {
+            throw std::runtime_error(name + " did not start");
+        }
+    }
+    ~WindowManager()
+    {
+        myProcess.reset();
+        std::filesystem::remove_all(myHome);
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+private:
+    std::string myHome;
+    std::optional<ChildProcess> myProcess;
+};
+
+std::string TestWindowManager()
+{
+    const char* name = std::getenv("ORVINTA_TEST_WM");
+    return name != nullptr ? name : "openbox";
+}
+
+// Waits until the window's outermost frame lies in the room, and says where
+// it is.
+::testing::AssertionResult FrameComesToLieIn(X11Driver& x, XWindow window, const Rectangle& room)
+{
+    Rectangle frame = x.OuterFrame(window);
+    for (auto waited = 0ms; !Holds(room, frame) && waited < 10s; waited += 50ms) {
+        std::this_thread::sleep_for(50ms);
+        frame = x.OuterFrame(window);
+    }
+    if (Holds(room, frame)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "the frame, " << Describe(frame) << ", is not within " << Describe(room);
+}
+
+// Wherever the window first appears, under the window manager the test
+// names (ORVINTA_TEST_WM) on the test server's screen, its frame lies in the
+// work area, above a panel, with every key on the screen and answering.
+TEST_F(SizedWindow, AtFirstSightTheFrameLiesInTheWorkArea)
+{
+    const std::string name = TestWindowManager();
+    SCOPED_TRACE("under " + name);
+    WindowManager manager(x, name);
+    const Rectangle screen = x.ScreenRectangle();
+    Panel panel(kPanelHeight);
+    Rectangle room{0, 0, screen.width, screen.height - kPanelHeight};
+    // Those that publish a work area take the panel out of it, and perhaps
+    // a bar of their own.
+    if (name != "i3" && name != "bspwm") {
+        for (auto waited = 0ms; waited < 20s; waited += 50ms) {
+            if (const auto area = PublishedWorkArea(); area && Holds(room, *area)) {
+                room = *area;
+                break;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_TRUE(PublishedWorkArea()) << name << " published no work area";
+    }
+    StartProgram();
+    EXPECT_TRUE(FrameComesToLieIn(x, window, room));
+    ExpectFitted("");
+    const Rectangle frame = x.OuterFrame(window);
+    EXPECT_TRUE(Holds(room, frame)) << Describe(frame) << " is not within " << Describe(room);
+    const auto [left, top] = x.ScreenPosition(window);
+    ASSERT_EQ(buttons.size(), 18u);
+    for (const FoundButton& button : buttons) {
+        const sf::Vector2i corner = Sfml::Position(button.area), size = Sfml::Size(button.area);
+        EXPECT_TRUE(Holds(room, {left + corner.x, top + corner.y, size.x, size.y}))
+            << button.label << " is not on the screen above the panel";
+    }
+    ExpectClicksLandOnTheButtonsDrawn();
+}
+
+// The two monitors of a docked laptop, made on one X screen as RandR 1.5
+// describes them: a 1920 x 1080 one, the primary, right of an 800 x 480 one
+// whose bottom edge is the screen's, with a panel along it.
+constexpr Rectangle kLargeMonitor{800, 0, 1920, 1080};
+constexpr Rectangle kSmallMonitor{0, 600, 800, 480};
+
+void MakeTwoMonitors()
+{
+    ASSERT_TRUE(
+        RunsToSuccess({"xrandr", "--setmonitor", "*large", "1920/508x1080/286+800+0", "screen"}));
+    ASSERT_TRUE(
+        RunsToSuccess({"xrandr", "--setmonitor", "small", "800/211x480/127+0+600", "none"}));
+}
+
+// The window fits the monitor it opens on (where the pointer is, unless the
+// window manager places it elsewhere), and fits again each time it is moved
+// to the other: back at its designed size on the large one, within the
+// panel's room on the small one.
+TEST_F(SizedWindow, OnTwoMonitorsTheWindowFitsTheMonitorItIsOn)
+{
+    const std::string name = TestWindowManager();
+    SCOPED_TRACE("under " + name);
+    MakeTwoMonitors();
+    WindowManager manager(x, name);
+    Panel panel(kPanelHeight, kSmallMonitor.x, kSmallMonitor.width);
+    const Rectangle smallRoom{kSmallMonitor.x, kSmallMonitor.y, kSmallMonitor.width,
+                              kSmallMonitor.height - kPanelHeight};
+    x.MovePointer(kSmallMonitor.x + 400, kSmallMonitor.y + 200);
+    StartProgram();
+    // xfwm4 moves a window the program moves from one monitor to the other
+    // no further than its right edge was, and keeps it there: the frame must
+    // still be on the small monitor, and seen whole on the two, above the
+    // panel.
+    const bool followsEveryMove = name != "xfwm4";
+    const auto seenWhole = [&](const Rectangle& frame) {
+        const int split = kLargeMonitor.x;
+        const Rectangle onSmall{frame.x, frame.y, std::min(frame.width, split - frame.x),
+                                frame.height};
+        const Rectangle onLarge{std::max(frame.x, split), frame.y,
+                                frame.x + frame.width - std::max(frame.x, split), frame.height};
+        return frame.x + frame.width / 2 < split &&
+               (onSmall.width <= 0 || Holds(smallRoom, onSmall)) &&
+               (onLarge.width <= 0 || Holds(kLargeMonitor, onLarge));
+    };
+    const auto expectOn = [&](const Rectangle& room, bool large) {
+        if (followsEveryMove || large) {
+            EXPECT_TRUE(FrameComesToLieIn(x, window, room));
+        } else {
+            Rectangle frame = x.OuterFrame(window);
+            for (auto waited = 0ms; !seenWhole(frame) && waited < 10s; waited += 50ms) {
+                std::this_thread::sleep_for(50ms);
+                frame = x.OuterFrame(window);
+            }
+            EXPECT_TRUE(seenWhole(frame)) << Describe(frame) << " is not seen whole";
+        }
+        const int side = large ? 520 : 0;
+        for (auto waited = 0ms; large && x.WindowGeometry(window).width != side && waited < 10s;
+             waited += 50ms) {
+            std::this_thread::sleep_for(50ms);
+        }
+        if (large) {
+            EXPECT_EQ(x.WindowGeometry(window).width, 520) << "at its size on the large monitor";
+        } else {
+            EXPECT_LT(x.WindowGeometry(window).width, 480) << "sized for the small monitor";
+        }
+        ExpectFitted("");
+        ExpectClicksLandOnTheButtonsDrawn();
+    };
+    const auto onLarge = [&] { return Holds(kLargeMonitor, x.OuterFrame(window)); };
+    // Wherever it opens, it is whole on one monitor.
+    for (auto waited = 0ms; !onLarge() && !Holds(smallRoom, x.OuterFrame(window)) && waited < 10s;
+         waited += 50ms) {
+        std::this_thread::sleep_for(50ms);
+    }
+    bool large = onLarge();
+    SCOPED_TRACE(std::string("opened on the ") + (large ? "large" : "small") + " monitor");
+    expectOn(large ? kLargeMonitor : smallRoom, large);
+    for (int move = 0; move < 3; ++move) {
+        large = !large;
+        SCOPED_TRACE(std::string("moved to the ") + (large ? "large" : "small") + " monitor");
+        if (large) {
+            x.Move(window, kLargeMonitor.x + 300, kLargeMonitor.y + 200);
+        } else {
+            x.Move(window, smallRoom.x + 100, smallRoom.y + 20);
+        }
+        expectOn(large ? kLargeMonitor : smallRoom, large);
+    }
+}
+
+// The screen changes size (xrandr --fb, as a rotated or docked display
+// does): the window fits the new screen, and is back at its size once there
+// is room again, with or without a work area published.
+TEST_F(SizedWindow, WhenTheScreenChangesSizeTheWindowFitsIt)
+{
+    const std::string name = TestWindowManager();
+    SCOPED_TRACE("under " + name);
+    WindowManager manager(x, name);
+    const Rectangle screen = x.ScreenRectangle();
+    StartProgram();
+    ExpectFitted("");
+    ASSERT_EQ(x.WindowGeometry(window).width, 520);
+
+    const Rectangle low{0, 0, screen.width, 500};
+    // Xvfb changes the screen's size, and reports that its single output
+    // cannot follow: the size is what is judged.
+    RunsToSuccess({"xrandr", "--fb", std::to_string(low.width) + "x" + std::to_string(low.height)});
+    ASSERT_EQ(x.ScreenRectangle().height, low.height) << "the screen did not change size";
+    EXPECT_TRUE(FrameComesToLieIn(x, window, low));
+    ExpectFitted("");
+    EXPECT_LT(x.WindowGeometry(window).width, 500);
+    ExpectClicksLandOnTheButtonsDrawn();
+
+    RunsToSuccess(
+        {"xrandr", "--fb", std::to_string(screen.width) + "x" + std::to_string(screen.height)});
+    ASSERT_EQ(x.ScreenRectangle().height, screen.height);
+    for (auto waited = 0ms; x.WindowGeometry(window).width != 520 && waited < 10s; waited += 50ms) {
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(x.WindowGeometry(window).width, 520) << "back at its size";
+    ExpectFitted("");
 }
 
 } // namespace

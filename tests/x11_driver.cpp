@@ -223,6 +223,58 @@ std::pair<int, int> X11Driver::ScreenPosition(XWindow window)
     return {x, y};
 }
 
+X11Driver::Rectangle X11Driver::OuterFrame(XWindow window)
+{
+    const Window screenRoot = DefaultRootWindow(myDisplay);
+    Window outer = window;
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(myDisplay, outer, &root, &parent, &children, &count)) {
+            throw std::runtime_error("the window is gone");
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == screenRoot || parent == 0) {
+            break;
+        }
+        outer = parent;
+    }
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(myDisplay, outer, &attributes);
+    const auto [x, y] = ScreenPosition(outer);
+    const int border = attributes.border_width;
+    return {x - border, y - border, attributes.width + 2 * border, attributes.height + 2 * border};
+}
+
+X11Driver::Rectangle X11Driver::ScreenRectangle()
+{
+    XWindowAttributes root{};
+    XGetWindowAttributes(myDisplay, DefaultRootWindow(myDisplay), &root);
+    return {0, 0, root.width, root.height};
+}
+
+void X11Driver::MovePointer(int x, int y)
+{
+    XWarpPointer(myDisplay, None, DefaultRootWindow(myDisplay), 0, 0, 0, 0, x, y);
+    XSync(myDisplay, False);
+}
+
+bool X11Driver::WindowManagerRuns()
+{
+    XWindowAttributes root{};
+    XGetWindowAttributes(myDisplay, DefaultRootWindow(myDisplay), &root);
+    return (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+void X11Driver::Move(XWindow window, int x, int y)
+{
+    XMoveWindow(myDisplay, window, x, y);
+    XSync(myDisplay, False);
+}
+
 void X11Driver::Resize(XWindow window, int width, int height)
 {
     XResizeWindow(myDisplay, window, static_cast<unsigned int>(width),

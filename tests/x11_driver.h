@@ -45,6 +45,25 @@ public:
     // Where the window's top-left corner is on the screen.
     std::pair<int, int> ScreenPosition(XWindow window);
     // Resizes the window as any client can, whatever its size hints say.
+    // The rectangle on the screen of the window's outermost frame: its
+    // top-level ancestor, or the window itself where no window manager
+    // frames it.
+    struct Rectangle {
+        int x;
+        int y;
+        int width;
+        int height;
+    };
+    Rectangle OuterFrame(XWindow window);
+    Rectangle ScreenRectangle();
+    // Moves the pointer to this place on the screen.
+    void MovePointer(int x, int y);
+    // Whether a window manager runs: a client holds the root window's
+    // substructure redirection.
+    bool WindowManagerRuns();
+    // Asks for the window to be moved, as `xdotool windowmove` does: a
+    // window manager places its frame there.
+    void Move(XWindow window, int x, int y);
     void Resize(XWindow window, int width, int height);
     // Sends the window a ConfigureNotify saying it is this size, as any
     // client can (XSendEvent), whatever its real size.

@@ -29,9 +29,8 @@ std::string gStartupId;
 // window manager refuses it, and draw for a window of that size; asked on
 // the program's connection, the size SFML keeps changes only when the
 // window's does. The size hints say, as SFML's do, that the user cannot
-// resize the window. A window placed where its new size would not be on the
-// screen whole (SFML centres it on the screen for its first size, before the
-// window manager's frame is known) is moved into the work area as it is resized.
+// resize the window. A window placed where its new size would not lie whole
+// in its room on its monitor is moved into that room as it is resized.
 void AskWindowSize(sf::Window& window, unsigned int side)
 {
     Display* display = ProgramConnection();
@@ -47,21 +46,12 @@ void AskWindowSize(sf::Window& window, unsigned int side)
     hints.min_width = hints.max_width = static_cast<int>(side);
     hints.min_height = hints.max_height = static_cast<int>(side);
     XSetWMNormalHints(display, handle, &hints);
-    const XWindowRoom* room = ProgramWindowRoom();
-    const auto place =
-        room != nullptr ? room->FramePlaceToFit(static_cast<int>(side)) : std::nullopt;
-    if (place) {
-        // Window managers place a window of north-west gravity by its
-        // frame's corner.
-        XMoveResizeWindow(display, handle, place->first, place->second, side, side);
-    } else {
-        XResizeWindow(display, handle, side, side);
+    XResizeWindow(display, handle, side, side);
+    if (XWindowRoom* room = ProgramWindowRoom()) {
+        room->KeepInRoomAsResized(static_cast<int>(side));
     }
 }
 
-// Window managers offer to end a window that stops answering by its process
-// (_NET_WM_PID, which counts on the host's name in WM_CLIENT_MACHINE), and
-// hand the window of a launch its focus by the launch's ID.
 std::optional<sf::Vector2u> WindowSizeNow(sf::WindowHandle window)
 {
     Display* display = ProgramConnection();
@@ -90,6 +80,11 @@ sf::Vector2u LargestDrawnWindow()
             static_cast<unsigned int>(DisplayHeight(display, screen))};
 }
 
+// Window managers offer to end a window that stops answering by its process
+// (_NET_WM_PID, which counts on the host's name in WM_CLIENT_MACHINE), and
+// hand the window of a launch its focus by the launch's ID. SFML 2 says its
+// place is the user's choice (USPosition), which it is not: a window manager
+// that maps the window again places it as it places any other.
 void IntroduceWindow(sf::WindowHandle window)
 {
     Display* display = ProgramConnection();
@@ -102,6 +97,13 @@ void IntroduceWindow(sf::WindowHandle window)
     Atom atoms[3] = {None, None, None};
     XInternAtoms(display, names, 3, False, atoms);
     const auto [pidProperty, startupIdProperty, utf8String] = atoms;
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(display, window, &hints, &supplied) != 0 &&
+        (hints.flags & USPosition) != 0) {
+        hints.flags &= ~USPosition;
+        XSetWMNormalHints(display, window, &hints);
+    }
     const unsigned long pid = static_cast<unsigned long>(getpid());
     XChangeProperty(display, window, pidProperty, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);

@@ -1,13 +1,20 @@
 #include "x_window_room.h"
 
+#include "platform.h"
 #include "x_connection.h"
+
+#include <X11/extensions/Xrandr.h>
 
 #include <X11/Xatom.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -51,8 +58,24 @@ std::optional<std::array<long, count>> Cardinals(Display* display, Window window
     return values;
 }
 
+// How long the window is kept in its room after it is shown or resized:
+// so many moves of the program's at most, and so many notices of its place
+// that show the change asked for not taken yet.
+constexpr int kMovesToKeepInRoom = 3;
+constexpr int kLooksToKeepInRoom = 16;
+// The widest a window manager's frame is taken to be, each way, title bar
+// included.
+constexpr long kWidestFrame = 64;
+
 // Work areas past so many desktops are not read.
 constexpr long kMostDesktops = 1024;
+
+std::string DescribeArea(const RoomArea& area)
+{
+    std::ostringstream text;
+    text << area.width << " x " << area.height << " at " << area.x << ", " << area.y;
+    return text.str();
+}
 
 } // namespace
 
@@ -61,21 +84,38 @@ XWindowRoom::XWindowRoom(Display* display, XEventRouter& events)
       myEvents(events),
       myRoot(DefaultRootWindow(display))
 {
-    char* names[] = {const_cast<char*>("_NET_WORKAREA"), const_cast<char*>("_NET_CURRENT_DESKTOP"),
-                     const_cast<char*>("_NET_FRAME_EXTENTS")};
-    Atom atoms[3] = {None, None, None};
-    XInternAtoms(display, names, 3, False, atoms);
+    char* names[] = {
+        const_cast<char*>("_NET_WORKAREA"),         const_cast<char*>("_NET_CURRENT_DESKTOP"),
+        const_cast<char*>("_NET_FRAME_EXTENTS"),    const_cast<char*>("_NET_CLIENT_LIST"),
+        const_cast<char*>("_NET_WM_STRUT_PARTIAL"), const_cast<char*>("_NET_WM_STRUT")};
+    Atom atoms[6] = {None, None, None, None, None, None};
+    XInternAtoms(display, names, 6, False, atoms);
     myWorkAreaProperty = atoms[0];
     myCurrentDesktopProperty = atoms[1];
     myFrameProperty = atoms[2];
-    myEvents.Listen(myRoot, PropertyChangeMask);
+    myStrutAtoms = {atoms[3], atoms[4], atoms[5]};
+    myEvents.Listen(myRoot, PropertyChangeMask | StructureNotifyMask);
     const auto workAreaChanged = [this](const XEvent&) { myWorkAreaChanged = true; };
+    // The server tells of a new screen size, and of new monitors, as a
+    // change of the root window's configuration; RandR's own notice too.
+    const auto screenChanged = [this](const XEvent&) { myScreenChanged = true; };
     mySubscriptions = {
         myEvents.Subscribe({myRoot, PropertyNotify, myWorkAreaProperty}, workAreaChanged),
         myEvents.Subscribe({myRoot, PropertyNotify, myCurrentDesktopProperty}, workAreaChanged),
+        myEvents.Subscribe({myRoot, PropertyNotify, myStrutAtoms.clientList},
+                           [this](const XEvent&) { myStrutsChanged = true; }),
+        myEvents.Subscribe({myRoot, ConfigureNotify}, screenChanged),
         myEvents.AtEndOfPass([this] { ReadWhatChanged(); }),
     };
+    if (int eventBase = 0, errorBase = 0; XRRQueryExtension(display, &eventBase, &errorBase)) {
+        XRRSelectInput(display, myRoot, RRScreenChangeNotifyMask);
+        mySubscriptions.push_back(
+            myEvents.Subscribe({myRoot, eventBase + RRScreenChangeNotify}, screenChanged));
+    }
+    ReadScreen();
     myWorkArea = ReadWorkArea();
+    myMonitor = PointersMonitor();
+    myRoom = RoomOn(myMonitor);
 }
 
 XWindowRoom::~XWindowRoom()
@@ -87,12 +127,12 @@ XWindowRoom::~XWindowRoom()
 
 int XWindowRoom::Width() const
 {
-    return static_cast<int>(myWorkArea.width - myFrame.left - myFrame.right);
+    return static_cast<int>(myRoom.width - myFrame.left - myFrame.right);
 }
 
 int XWindowRoom::Height() const
 {
-    return static_cast<int>(myWorkArea.height - myFrame.top - myFrame.bottom);
+    return static_cast<int>(myRoom.height - myFrame.top - myFrame.bottom);
 }
 
 void XWindowRoom::Follow(Window window, std::function<void()> changed)
@@ -102,22 +142,72 @@ void XWindowRoom::Follow(Window window, std::function<void()> changed)
     {
         // SFML's window, heard of on this connection: it may be gone.
         const XErrorTrap trap(myDisplay);
-        myEvents.Listen(window, PropertyChangeMask);
+        myEvents.Listen(window, PropertyChangeMask | StructureNotifyMask);
     }
+    // Moved by the window manager, by the user or by the program, or shown:
+    // its place is read again (never taken from the event, which any
+    // client can send).
+    const auto placeChanged = [this](const XEvent&) { myPlaceChanged = true; };
     mySubscriptions.push_back(myEvents.Subscribe({window, PropertyNotify, myFrameProperty},
                                                  [this](const XEvent&) { myFrameChanged = true; }));
-    // A window manager may have framed the window already.
+    for (const int type : {ConfigureNotify, MapNotify, ReparentNotify}) {
+        mySubscriptions.push_back(myEvents.Subscribe({window, type}, placeChanged));
+    }
+    // A window manager may have framed and shown the window already.
     myFrameChanged = true;
+    myPlaceChanged = true;
+    myKeeping = Keeping{true, std::nullopt, kMovesToKeepInRoom, kLooksToKeepInRoom};
+}
+
+void XWindowRoom::ReadScreen()
+{
+    std::tie(myScreenWidth, myScreenHeight) = ScreenSize(myDisplay);
+    myMonitors = PlausibleMonitors(ReadMonitors(myDisplay), myScreenWidth, myScreenHeight);
+    myStruts = PlausibleStruts(ReadStruts(myDisplay, myStrutAtoms), myScreenWidth, myScreenHeight);
 }
 
 void XWindowRoom::ReadWhatChanged()
 {
-    const Area workArea = std::exchange(myWorkAreaChanged, false) ? ReadWorkArea() : myWorkArea;
-    const Frame frame = std::exchange(myFrameChanged, false) ? ReadFrame() : myFrame;
-    if (workArea == myWorkArea && frame == myFrame) {
+    const bool screenChanged = std::exchange(myScreenChanged, false);
+    if (screenChanged) {
+        ReadScreen();
+        myStrutsChanged = false;
+    }
+    // Panels that come or go change the work area, or the windows listed.
+    const bool workAreaChanged = std::exchange(myWorkAreaChanged, false);
+    if (std::exchange(myStrutsChanged, false) || workAreaChanged) {
+        myStruts =
+            PlausibleStruts(ReadStruts(myDisplay, myStrutAtoms), myScreenWidth, myScreenHeight);
+    }
+    if (workAreaChanged || screenChanged) {
+        myWorkArea = ReadWorkArea();
+    }
+    std::size_t monitor = std::min(myMonitor, myMonitors.size() - 1);
+    if (std::exchange(myPlaceChanged, false) && myWindow != None) {
+        if (const auto now = WindowAndFrame(myDisplay, myWindow)) {
+            const Frame measured{
+                now->window.x - now->frame.x,
+                now->frame.x + now->frame.width - now->window.x - now->window.width,
+                now->window.y - now->frame.y,
+                now->frame.y + now->frame.height - now->window.y - now->window.height};
+            myFrameChanged = myFrameChanged || measured != myMeasuredFrame;
+            myMeasuredFrame = measured;
+            if (myKeeping) {
+                KeepInRoom(*now);
+            }
+            monitor = MonitorOf(now->frame, myMonitors);
+        }
+    }
+    const Area room = RoomOn(monitor);
+    const Frame frame =
+        std::exchange(myFrameChanged, false) || room != myRoom ? ReadFrame(room) : myFrame;
+    myMonitor = monitor;
+    if (room == myRoom && frame == myFrame) {
         return;
     }
-    myWorkArea = workArea;
+    LogDebug("room: " + DescribeArea(room) + " on monitor " + std::to_string(monitor) + " of " +
+             std::to_string(myMonitors.size()));
+    myRoom = room;
     myFrame = frame;
     if (myChanged) {
         myChanged();
@@ -140,49 +230,106 @@ XWindowRoom::Area XWindowRoom::ReadWorkArea() const
             published = Area{area[0], area[1], area[2], area[3]};
         }
     }
-    const int screen = DefaultScreen(myDisplay);
-    return PlausibleWorkArea(published, DisplayWidth(myDisplay, screen),
-                             DisplayHeight(myDisplay, screen));
+    return PlausibleWorkArea(published, myScreenWidth, myScreenHeight);
 }
 
-XWindowRoom::Frame XWindowRoom::ReadFrame() const
+XWindowRoom::Frame XWindowRoom::ReadFrame(const Area& room) const
 {
-    const XErrorTrap trap(myDisplay);
-    const auto extents = Cardinals<4>(myDisplay, myWindow, myFrameProperty);
-    if (!extents || trap.Caught()) {
+    if (myWindow == None) {
         return {};
     }
-    // left, right, top, bottom.
-    const auto& [left, right, top, bottom] = *extents;
-    const int screen = DefaultScreen(myDisplay);
-    return PlausibleFrame({left, right, top, bottom}, myWorkArea, DisplayWidth(myDisplay, screen),
-                          DisplayHeight(myDisplay, screen));
-}
-
-std::optional<std::pair<int, int>> XWindowRoom::FramePlaceToFit(int side) const
-{
-    int x = 0, y = 0;
-    Window child = None;
+    // Some window managers (i3) publish no frame: the one measured round
+    // the window counts then.
+    Frame frame = myMeasuredFrame;
     {
         const XErrorTrap trap(myDisplay);
-        if (myWindow == None ||
-            !XTranslateCoordinates(myDisplay, myWindow, myRoot, 0, 0, &x, &y, &child) ||
-            trap.Caught()) {
-            return std::nullopt;
+        const auto extents = Cardinals<4>(myDisplay, myWindow, myFrameProperty);
+        if (extents && !trap.Caught()) {
+            // left, right, top, bottom.
+            const auto& [left, right, top, bottom] = *extents;
+            frame = {left, right, top, bottom};
         }
     }
-    // The frame's outer edges, where the window is now and at its new side.
-    const long left = x - myFrame.left, top = y - myFrame.top;
-    const long width = myFrame.left + side + myFrame.right;
-    const long height = myFrame.top + side + myFrame.bottom;
-    const long fittedLeft = std::clamp(
-        left, myWorkArea.x, std::max(myWorkArea.x, myWorkArea.x + myWorkArea.width - width));
-    const long fittedTop = std::clamp(
-        top, myWorkArea.y, std::max(myWorkArea.y, myWorkArea.y + myWorkArea.height - height));
-    if (fittedLeft == left && fittedTop == top) {
-        return std::nullopt;
+    return PlausibleFrame(frame, room, myScreenWidth, myScreenHeight);
+}
+
+std::size_t XWindowRoom::PointersMonitor() const
+{
+    const auto pointer = PointerPosition(myDisplay);
+    return pointer ? MonitorOf({pointer->first, pointer->second, 1, 1}, myMonitors)
+                   : MonitorOf({0, 0, 0, 0}, myMonitors);
+}
+
+XWindowRoom::Area XWindowRoom::RoomOn(std::size_t monitor) const
+{
+    return MonitorRoom(myMonitors.at(monitor), myStruts, myWorkArea, myScreenWidth, myScreenHeight);
+}
+
+void XWindowRoom::KeepInRoomAsResized(int side)
+{
+    myKeeping = Keeping{false, side, kMovesToKeepInRoom, kLooksToKeepInRoom};
+}
+
+// Window managers that place windows themselves (mutter, xfwm4, kwin) have
+// placed it well on first sight; those that take the place SFML asks for
+// (i3, openbox, fluxbox, icewm, bspwm), or none, may leave it where it
+// cannot be seen whole, or at the screen's corner: it is centred on the
+// pointer's monitor then. A window manager may take a place asked for as the
+// frame's, as ICCCM has it, or as the window's own (i3): where the frame
+// went after a move alone says which, from then on. Resized, the window may
+// reach out of its room, or be moved by a window manager that keeps another
+// edge where it was (xfwm4): it is moved as little as it takes.
+void XWindowRoom::KeepInRoom(const FramedWindow& now)
+{
+    Keeping& keeping = *myKeeping;
+    const Area& frame = now.frame;
+    const bool notYet = (keeping.firstSight && !Viewable(myDisplay, myWindow)) ||
+                        (keeping.side && now.window.width != *keeping.side) ||
+                        (myAskedMove && frame == myAskedMove->frameBefore);
+    if (notYet) {
+        if (--keeping.looksLeft <= 0) {
+            myKeeping.reset();
+            myAskedMove.reset();
+        }
+        return;
     }
-    return std::pair{static_cast<int>(fittedLeft), static_cast<int>(fittedTop)};
+    std::optional<std::pair<long, long>> wanted;
+    if (myAskedMove) {
+        const AskedMove move = *std::exchange(myAskedMove, std::nullopt);
+        const long madeX = frame.x - move.askedX, madeY = frame.y - move.askedY;
+        if (frame.width == move.frameBefore.width && frame.height == move.frameBefore.height &&
+            std::abs(madeX) <= kWidestFrame && std::abs(madeY) <= kWidestFrame) {
+            myAskedToFrameX = madeX;
+            myAskedToFrameY = madeY;
+            wanted = std::pair{move.wantedX, move.wantedY};
+        }
+    }
+    const Area room = RoomOn(MonitorOf(frame, myMonitors));
+    const bool held = Holds(room, frame) && (!keeping.firstSight || WindowManagerRuns(myDisplay));
+    if (held || keeping.movesLeft-- <= 0) {
+        myKeeping.reset();
+        return;
+    }
+    if (keeping.firstSight) {
+        keeping.firstSight = false;
+        const std::size_t monitor = PointersMonitor();
+        wanted = CentredPlace(RoomOn(monitor), frame.width, frame.height);
+        LogDebug("place: the frame " + DescribeArea(frame) + ", centred on monitor " +
+                 std::to_string(monitor));
+    } else if (!wanted || wanted == std::pair{frame.x, frame.y}) {
+        wanted = NearestPlaceIn(room, frame);
+    }
+    AskFrameAt(wanted->first, wanted->second, frame);
+}
+
+void XWindowRoom::AskFrameAt(long x, long y, const Area& frameBefore)
+{
+    const long askedX = x - myAskedToFrameX, askedY = y - myAskedToFrameY;
+    myAskedMove = AskedMove{x, y, askedX, askedY, frameBefore};
+    LogDebug("place: the frame " + DescribeArea(frameBefore) + " asked to go to " +
+             std::to_string(x) + ", " + std::to_string(y));
+    const XErrorTrap trap(myDisplay);
+    XMoveWindow(myDisplay, myWindow, static_cast<int>(askedX), static_cast<int>(askedY));
 }
 
 XWindowRoom* ProgramWindowRoom()
