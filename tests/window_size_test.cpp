@@ -18,6 +18,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -494,8 +496,19 @@ public:
     }
     ~WindowManager()
     {
+        // Whatever the window manager started in its process group ends
+        // with it, before its home goes.
+        const pid_t group = myProcess->Pid();
         myProcess.reset();
-        std::filesystem::remove_all(myHome);
+        kill(-group, SIGKILL);
+        std::error_code failed;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            std::filesystem::remove_all(myHome, failed);
+            if (!failed) {
+                break;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
     }
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;

@@ -46,7 +46,9 @@ fi
 
 workdir=$(mktemp -d)
 if $vnc; then
-  server=(Xvnc -geometry "$screen" -depth "$depth" -SecurityTypes None -rfbport -1)
+  # Viewers may connect only through a socket in the private folder.
+  server=(Xvnc -geometry "$screen" -depth "$depth" -SecurityTypes None -rfbport -1
+    -rfbunixpath "$workdir/vnc")
 else
   server=(Xvfb -screen 0 "${screen}x${depth}")
 fi

@@ -338,6 +338,17 @@ void X11Driver::SetCardinals(XWindow window, const std::string& property,
     XSync(myDisplay, False);
 }
 
+void X11Driver::SetWindows(XWindow window, const std::string& property,
+                           const std::vector<XWindow>& windows)
+{
+    const Window target = window != 0 ? window : DefaultRootWindow(myDisplay);
+    const std::vector<long> items(windows.begin(), windows.end());
+    XChangeProperty(myDisplay, target, XInternAtom(myDisplay, property.c_str(), False), XA_WINDOW,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(items.data()),
+                    static_cast<int>(items.size()));
+    XSync(myDisplay, False);
+}
+
 bool X11Driver::WaitForSelectionOwner(const std::string& selection,
                                       std::chrono::milliseconds timeout)
 {

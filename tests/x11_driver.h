@@ -92,6 +92,9 @@ public:
     // Sets a CARDINAL property of the window (0: the root window), 32-bit
     // items, as any client can, or deletes it where there are none; e.g.
     // _NET_WORKAREA, as window managers publish it.
+    // Sets a WINDOW property to these windows.
+    void SetWindows(XWindow window, const std::string& property,
+                    const std::vector<XWindow>& windows);
     void SetCardinals(XWindow window, const std::string& property,
                       const std::vector<std::uint32_t>& values);
 

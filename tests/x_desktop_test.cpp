@@ -12,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -600,51 +602,118 @@ TEST_F(XDesktop, AManagersThemeWinsOverSettingsInis)
 }
 
 // Any client can write the root window's work area and the window's frame
-// extents: values that cannot be the real ones (too large, off the screen,
-// wrapping at 16 or 32 bits, a desktop past the list, a frame that leaves
-// no room) leave the window at the size its DPI asks for, 1040 at 192 DPI
-// on the 2048-pixel screen, wholly on the screen and answering.
+// extents, and a dock's struts: values that cannot be the real ones (too
+// large, off the screen, wrapping at 16 or 32 bits, a desktop past the list,
+// a frame that leaves no room, a strut past half the screen or its edge)
+// leave the window at the size its DPI asks for, 1040 at 192 DPI on the
+// 2048-pixel screen, wholly on the screen and answering: set before the
+// program starts, and while a sum is typed, changed a thousand times a
+// second (set, then gone, with the windows' list written each time).
 struct HostileRoom {
     const char* name;
     std::vector<std::uint32_t> workArea;
     std::vector<std::uint32_t> currentDesktop;
     std::vector<std::uint32_t> frameExtents;
+    std::vector<std::uint32_t> strut;
 
     friend void PrintTo(const HostileRoom& room, std::ostream* out) { *out << room.name; }
 };
 
-class XDesktopHostileRoom : public XDesktop, public ::testing::WithParamInterface<HostileRoom> {};
+// A window of the test's own that holds a strut, as a dock's does.
+class StrutHolder {
+public:
+    StrutHolder()
+        : myDisplay(XOpenDisplay(nullptr)),
+          myWindow(
+              XCreateSimpleWindow(myDisplay, DefaultRootWindow(myDisplay), 0, 0, 1, 1, 0, 0, 0))
+    {
+        XSync(myDisplay, False);
+    }
+    ~StrutHolder() { XCloseDisplay(myDisplay); }
+    StrutHolder(const StrutHolder&) = delete;
+    StrutHolder& operator=(const StrutHolder&) = delete;
+
+    XWindow Window() const { return myWindow; }
+
+private:
+    Display* myDisplay;
+    ::Window myWindow;
+};
+
+class XDesktopHostileRoom : public XDesktop, public ::testing::WithParamInterface<HostileRoom> {
+protected:
+    // Sets the room's values, or takes them away, on this connection.
+    void SetRoom(X11Driver& on, bool set)
+    {
+        const HostileRoom& room = GetParam();
+        const auto values = [set](const std::vector<std::uint32_t>& given) {
+            return set ? given : std::vector<std::uint32_t>{};
+        };
+        if (!room.workArea.empty()) {
+            on.SetCardinals(0, "_NET_WORKAREA", values(room.workArea));
+        }
+        if (!room.currentDesktop.empty()) {
+            on.SetCardinals(0, "_NET_CURRENT_DESKTOP", values(room.currentDesktop));
+        }
+        if (!room.frameExtents.empty() && window != 0) {
+            on.SetCardinals(window, "_NET_FRAME_EXTENTS", values(room.frameExtents));
+        }
+        if (!room.strut.empty()) {
+            on.SetCardinals(holder.Window(), "_NET_WM_STRUT_PARTIAL", values(room.strut));
+            on.SetWindows(0, "_NET_CLIENT_LIST", {holder.Window()});
+        }
+    }
+
+    StrutHolder holder;
+};
 
 TEST_P(XDesktopHostileRoom, TheWindowStaysOnTheScreenAtItsSize)
 {
-    const HostileRoom& room = GetParam();
     x.SetResources("Xft.dpi:\t192\n");
-    x.SetCardinals(0, "_NET_WORKAREA", room.workArea);
-    x.SetCardinals(0, "_NET_CURRENT_DESKTOP", room.currentDesktop);
+    SetRoom(x, true);
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_TRUE(Shows(ReferenceWindow("+", "", 2.0)));
-    if (!room.frameExtents.empty()) {
-        x.SetCardinals(window, "_NET_FRAME_EXTENTS", room.frameExtents);
-    }
+    std::atomic<bool> flooding = true;
+    std::thread flood([&] {
+        X11Driver other;
+        for (bool set = false; flooding; set = !set) {
+            SetRoom(other, set);
+            std::this_thread::sleep_for(1ms);
+        }
+    });
     TypeTwelvePlusThree();
     EXPECT_TRUE(Shows(ReferenceWindow("+", "15", 2.0)));
+    flooding = false;
+    flood.join();
     const auto [left, top] = x.ScreenPosition(window);
     EXPECT_TRUE(left >= 0 && top >= 0 && left + 1040 <= 2048 && top + 1040 <= 2048)
         << "the window is at " << left << ", " << top;
 }
 
+// A strut's twelve numbers: left, right, top, bottom, then each edge's first
+// and last pixel.
+std::vector<std::uint32_t> BottomStrut(std::uint32_t reach, std::uint32_t first, std::uint32_t last)
+{
+    return {0, 0, 0, reach, 0, 0, 0, 0, 0, 0, first, last};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rooms, XDesktopHostileRoom,
-    ::testing::Values(HostileRoom{"LargerThanAnyScreen", {0, 0, 40000000, 40000000}, {}, {}},
-                      HostileRoom{"OffTheScreen", {5000, 5000, 800, 800}, {}, {}},
-                      // -100000, as xprop writes it into a CARDINAL.
-                      HostileRoom{"NegativeWrapped", {4294867296u, 4294867296u, 800, 800}, {}, {}},
-                      HostileRoom{"OnePixel", {0, 0, 1, 1}, {}, {}},
-                      // Desktop 0's area is plausible but small: a desktop past the end of
-                      // the list must not wrap round to it.
-                      HostileRoom{"DesktopPastTheList", {0, 0, 600, 600}, {1u << 30}, {}},
-                      HostileRoom{"DesktopTwoOfOne", {0, 0, 600, 600}, {2}, {}},
-                      HostileRoom{"FrameLeavingNoRoom", {}, {}, {0, 0, 0, 2047}}),
+    ::testing::Values(
+        HostileRoom{"LargerThanAnyScreen", {0, 0, 40000000, 40000000}, {}, {}, {}},
+        HostileRoom{"OffTheScreen", {5000, 5000, 800, 800}, {}, {}, {}},
+        // -100000, as xprop writes it into a CARDINAL.
+        HostileRoom{"NegativeWrapped", {4294867296u, 4294867296u, 800, 800}, {}, {}, {}},
+        HostileRoom{"OnePixel", {0, 0, 1, 1}, {}, {}, {}},
+        // Desktop 0's area is plausible but small: a desktop past the end of
+        // the list must not wrap round to it.
+        HostileRoom{"DesktopPastTheList", {0, 0, 600, 600}, {1u << 30}, {}, {}},
+        HostileRoom{"DesktopTwoOfOne", {0, 0, 600, 600}, {2}, {}, {}},
+        HostileRoom{"FrameLeavingNoRoom", {}, {}, {0, 0, 0, 2047}, {}},
+        HostileRoom{"StrutPastHalfTheScreen", {}, {}, {}, BottomStrut(2047, 0, 2047)},
+        HostileRoom{"StrutWrapping", {}, {}, {}, BottomStrut(4294967295u, 0, 4294967295u)},
+        HostileRoom{"StrutPastTheEdge", {}, {}, {}, BottomStrut(400, 5000, 6000)},
+        HostileRoom{"StrutEndingBeforeItStarts", {}, {}, {}, BottomStrut(400, 2000, 10)}),
     [](const ::testing::TestParamInfo<HostileRoom>& info) { return info.param.name; });
 
 // Any client can send the window a ConfigureNotify of any size: the

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -66,6 +67,9 @@ constexpr int kLooksToKeepInRoom = 16;
 // The widest a window manager's frame is taken to be, each way, title bar
 // included.
 constexpr long kWidestFrame = 64;
+
+// How often at most the screen's monitors and struts are read again.
+constexpr auto kLeastBetweenLayoutReads = std::chrono::milliseconds(250);
 
 // Work areas past so many desktops are not read.
 constexpr long kMostDesktops = 1024;
@@ -168,16 +172,26 @@ void XWindowRoom::ReadScreen()
 
 void XWindowRoom::ReadWhatChanged()
 {
-    const bool screenChanged = std::exchange(myScreenChanged, false);
+    // The screen and the struts, which take a request for every window, are
+    // read at most so often, the last change always: a client that writes
+    // the windows' list or sends the root notices at any rate cannot keep
+    // every pass reading them.
+    const auto now = std::chrono::steady_clock::now();
+    const bool layoutDue = now - myLayoutReadAt >= kLeastBetweenLayoutReads;
+    const bool screenChanged = layoutDue && std::exchange(myScreenChanged, false);
     if (screenChanged) {
         ReadScreen();
         myStrutsChanged = false;
+        myLayoutReadAt = now;
     }
     // Panels that come or go change the work area, or the windows listed.
     const bool workAreaChanged = std::exchange(myWorkAreaChanged, false);
-    if (std::exchange(myStrutsChanged, false) || workAreaChanged) {
+    if (layoutDue && (std::exchange(myStrutsChanged, false) || workAreaChanged)) {
         myStruts =
             PlausibleStruts(ReadStruts(myDisplay, myStrutAtoms), myScreenWidth, myScreenHeight);
+        myLayoutReadAt = now;
+    } else if (workAreaChanged) {
+        myStrutsChanged = true;
     }
     if (workAreaChanged || screenChanged) {
         myWorkArea = ReadWorkArea();

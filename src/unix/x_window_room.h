@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -74,6 +75,7 @@ private:
     std::size_t myMonitor = 0;
     Area myRoom;
     Frame myFrame;
+    std::chrono::steady_clock::time_point myLayoutReadAt;
     bool myScreenChanged = false;
     bool myWorkAreaChanged = false;
     bool myStrutsChanged = false;
