@@ -172,6 +172,11 @@ void XWindowRoom::ReadScreen()
 
 void XWindowRoom::ReadWhatChanged()
 {
+    // A pass in which nothing was heard of costs nothing.
+    if (!myScreenChanged && !myWorkAreaChanged && !myStrutsChanged && !myPlaceChanged &&
+        !myFrameChanged) {
+        return;
+    }
     // The screen and the struts, which take a request for every window, are
     // read at most so often, the last change always: a client that writes
     // the windows' list or sends the root notices at any rate cannot keep
@@ -198,18 +203,18 @@ void XWindowRoom::ReadWhatChanged()
     }
     std::size_t monitor = std::min(myMonitor, myMonitors.size() - 1);
     if (std::exchange(myPlaceChanged, false) && myWindow != None) {
-        if (const auto now = WindowAndFrame(myDisplay, myWindow)) {
+        if (const auto placed = WindowAndFrame(myDisplay, myWindow)) {
             const Frame measured{
-                now->window.x - now->frame.x,
-                now->frame.x + now->frame.width - now->window.x - now->window.width,
-                now->window.y - now->frame.y,
-                now->frame.y + now->frame.height - now->window.y - now->window.height};
+                placed->window.x - placed->frame.x,
+                placed->frame.x + placed->frame.width - placed->window.x - placed->window.width,
+                placed->window.y - placed->frame.y,
+                placed->frame.y + placed->frame.height - placed->window.y - placed->window.height};
             myFrameChanged = myFrameChanged || measured != myMeasuredFrame;
             myMeasuredFrame = measured;
             if (myKeeping) {
-                KeepInRoom(*now);
+                KeepInRoom(*placed);
             }
-            monitor = MonitorOf(now->frame, myMonitors);
+            monitor = MonitorOf(placed->frame, myMonitors);
         }
     }
     const Area room = RoomOn(monitor);
