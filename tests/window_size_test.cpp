@@ -668,8 +668,8 @@ TEST_F(SizedWindow, OnTwoMonitorsTheWindowFitsTheMonitorItIsOn)
 }
 
 // The screen changes size (xrandr --fb, as a rotated or docked display
-// does): the window fits the new screen, and is back at its size once there
-// is room again, with or without a work area published.
+// does), and its monitor does: the window fits the new room, and is back at
+// its size once there is room again, with or without a work area published.
 TEST_F(SizedWindow, WhenTheScreenChangesSizeTheWindowFitsIt)
 {
     const std::string name = TestWindowManager();
@@ -697,6 +697,21 @@ TEST_F(SizedWindow, WhenTheScreenChangesSizeTheWindowFitsIt)
         std::this_thread::sleep_for(50ms);
     }
     EXPECT_EQ(x.WindowGeometry(window).width, 520) << "back at its size";
+    ExpectFitted("");
+
+    // The screen's one monitor made 500 pixels high, as a monitor resized
+    // or replaced is, then taken away, which leaves the screen whole.
+    const Rectangle lowMonitor{0, 0, screen.width, 500};
+    ASSERT_TRUE(RunsToSuccess({"xrandr", "--setmonitor", "low",
+                               std::to_string(lowMonitor.width) + "/1x500/1+0+0", "screen"}));
+    EXPECT_TRUE(FrameComesToLieIn(x, window, lowMonitor));
+    ExpectFitted("");
+    EXPECT_LT(x.WindowGeometry(window).width, 500) << "fits the smaller monitor";
+    ASSERT_TRUE(RunsToSuccess({"xrandr", "--delmonitor", "low"}));
+    for (auto waited = 0ms; x.WindowGeometry(window).width != 520 && waited < 10s; waited += 50ms) {
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(x.WindowGeometry(window).width, 520) << "back at its size once it is gone";
     ExpectFitted("");
 }
 
