@@ -36,8 +36,9 @@ interruptibly ctest --test-dir "$build_dir" --output-on-failure -j "${JOBS:-6}"
 # display, no GLX, no files read), the X desktop's settings (Xft.dpi and
 # XSETTINGS, which Wine ignores, high contrast, and KDE Plasma's), X input
 # methods coming and going (the Linux program's XIM), the Linux program under
-# X window managers that size its window (the Windows build's forced size is
-# a unit test above), and what the Linux
+# X window managers that size or place its window, on monitors and screens
+# that change, and on the X server's visuals (the Windows build's forced size
+# is a unit test above; Windows places its windows itself), and what the Linux
 # program tells X window managers (its PID, its startup notification and its
 # icon, which Wine hands the window manager at sizes of its own) do not
 # apply. Under Wine, the key left of the right Shift
@@ -54,7 +55,7 @@ fi
 ORVINTA_PROGRAM="$PWD/scripts/wine-run.sh $(realpath "$build_dir")/orvinta.exe" \
   ORVINTA_PROGRAM_KEYS_BY_POSITION=1 \
   interruptibly ctest --test-dir "$linux_build" --output-on-failure -j "$jobs" -L end_to_end \
-  -E 'HighContrast|XDesktop|KdePlasma|InputMethods|WindowManagers|WindowCarriesTheCalculatorsIcon|WithoutADisplay|NoFilesAtRunTime|WithoutGlx|WithoutAnOpenGlContext|KeyboardLayouts.*/(be|ru)( |$)|ScaledDesktop|UnusableDesktopScale|WindowResizedByAnotherClient|WindowTiledByI3|UnderOpenbox'
+  -E 'HighContrast|XDesktop|KdePlasma|InputMethods|WindowManagers|WindowCarriesTheCalculatorsIcon|WithoutADisplay|NoFilesAtRunTime|WithoutGlx|WithoutAnOpenGlContext|KeyboardLayouts.*/(be|ru)( |$)|ScaledDesktop|UnusableDesktopScale|WindowResizedByAnotherClient|WindowTiledByI3|UnderOpenbox|WindowAtFirstSight|WindowOnTwoMonitors|ScreenChangesSize|WindowOn(Xvfb|Xvnc)At|OnA15BitDisplay'
 
 # Wine takes the desktop's scale from its own registry, not from the X
 # server's Xft.dpi: at 150 % the window is 780 x 780 and draws the display
