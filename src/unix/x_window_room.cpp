@@ -345,7 +345,7 @@ void XWindowRoom::AskFrameAt(long x, long y, const Area& frameBefore)
 {
     const long askedX = x - myAskedToFrameX, askedY = y - myAskedToFrameY;
     myAskedMove = AskedMove{x, y, askedX, askedY, frameBefore};
-    LogDebug("place: the frame " + DescribeArea(frameBefore) + " asked to go to " +
+    LogDebug("place: the frame " + DescribeArea(frameBefore) + ", asked to go to " +
              std::to_string(x) + ", " + std::to_string(y));
     const XErrorTrap trap(myDisplay);
     XMoveWindow(myDisplay, myWindow, static_cast<int>(askedX), static_cast<int>(askedY));

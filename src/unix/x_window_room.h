@@ -17,8 +17,8 @@
 // monitor it is on (RandR's monitors, less the docks' and panels' struts, and
 // on the primary monitor the window manager's work area for the current
 // desktop), less the frame the window manager draws round the window
-// (_NET_FRAME_EXTENTS) once it has said what that is; each only where it is
-// plausible (window_room_rules.h). Before the window is shown, the monitor
+// (_NET_FRAME_EXTENTS once it has said what that is, else the frame measured
+// round the window); each only where it is plausible (window_room_rules.h). Before the window is shown, the monitor
 // is the one that holds the pointer, which is where the window is placed
 // when it is first shown somewhere it does not fit, or where no window
 // manager places it.
