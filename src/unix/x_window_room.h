@@ -18,10 +18,10 @@
 // on the primary monitor the window manager's work area for the current
 // desktop), less the frame the window manager draws round the window
 // (_NET_FRAME_EXTENTS once it has said what that is, else the frame measured
-// round the window); each only where it is plausible (window_room_rules.h). Before the window is shown, the monitor
-// is the one that holds the pointer, which is where the window is placed
-// when it is first shown somewhere it does not fit, or where no window
-// manager places it.
+// round the window); each only where it is plausible (window_room_rules.h).
+// Before the window is shown, the monitor is the one that holds the pointer,
+// which is where the window is placed when it is first shown somewhere it
+// does not fit, or where no window manager places it.
 // Notices of each are taken through the event router (properties, the
 // screen's and the window's changes), and however many come in a pass, each
 // is read once, at its end.
