@@ -22,6 +22,13 @@ std::optional<RoomArea> Overlap(const RoomArea& a, const RoomArea& b)
     return RoomArea{left, top, right - left, bottom - top};
 }
 
+// The monitor RandR calls primary; the end where none is.
+std::vector<RoomMonitor>::const_iterator FirstPrimary(const std::vector<RoomMonitor>& monitors)
+{
+    return std::find_if(monitors.begin(), monitors.end(),
+                        [](const RoomMonitor& monitor) { return monitor.primary; });
+}
+
 bool LargeEnough(const RoomArea& area, long least)
 {
     return area.width >= least && area.height >= least;
@@ -123,8 +130,7 @@ std::vector<RoomMonitor> PlausibleMonitors(const std::vector<RoomMonitor>& descr
     if (monitors.empty()) {
         return {{screen, true}};
     }
-    if (std::none_of(monitors.begin(), monitors.end(),
-                     [](const RoomMonitor& monitor) { return monitor.primary; })) {
+    if (FirstPrimary(monitors) == monitors.end()) {
         monitors.front().primary = true;
     }
     return monitors;
@@ -194,8 +200,7 @@ std::size_t MonitorOf(const RoomArea& window, const std::vector<RoomMonitor>& mo
     if (most != monitors.size()) {
         return most;
     }
-    const auto primary = std::find_if(monitors.begin(), monitors.end(),
-                                      [](const RoomMonitor& monitor) { return monitor.primary; });
+    const auto primary = FirstPrimary(monitors);
     return primary != monitors.end() ? static_cast<std::size_t>(primary - monitors.begin()) : 0;
 }
 

@@ -91,14 +91,24 @@ std::vector<RoomStrut> ReadStruts(Display* display, const StrutAtoms& atoms)
     const auto partialStrut = static_cast<xcb_atom_t>(atoms.partialStrut);
     const auto strut = static_cast<xcb_atom_t>(atoms.strut);
 
-    // Docks may be framed or not: the windows the manager lists, the root's
-    // children and theirs (the frames' clients) are each asked once.
+    // Docks may be framed or not: the windows the manager lists, then the
+    // root's children and theirs (the frames' clients), each asked once, at
+    // most kMostWindows of them in all.
     const auto listCookie =
         xcb_get_property(connection, 0, root, clientList, XCB_ATOM_WINDOW, 0, kMostWindows);
+    const auto treeCookie = xcb_query_tree(connection, root);
     std::set<xcb_window_t> windows;
+    const auto add = [&windows](const xcb_window_t* first, std::size_t count) {
+        for (std::size_t i = 0; i < count && windows.size() < kMostWindows; ++i) {
+            windows.insert(first[i]);
+        }
+    };
+    if (const auto list = Owned(xcb_get_property_reply(connection, listCookie, nullptr))) {
+        const std::vector<std::uint32_t> listed = Items(list.get(), XCB_ATOM_WINDOW);
+        add(listed.data(), listed.size());
+    }
     std::vector<xcb_window_t> topLevel;
-    if (const auto tree =
-            Owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr))) {
+    if (const auto tree = Owned(xcb_query_tree_reply(connection, treeCookie, nullptr))) {
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         const auto count = static_cast<std::size_t>(xcb_query_tree_children_length(tree.get()));
         topLevel.assign(children, children + std::min(count, kMostWindows));
@@ -108,26 +118,16 @@ std::vector<RoomStrut> ReadStruts(Display* display, const StrutAtoms& atoms)
     for (const xcb_window_t window : topLevel) {
         subtrees.push_back(xcb_query_tree(connection, window));
     }
-    windows.insert(topLevel.begin(), topLevel.end());
+    add(topLevel.data(), topLevel.size());
+    // Every reply is taken, past the most windows too, or xcb would keep it
+    // for the connection's life.
     for (const xcb_query_tree_cookie_t cookie : subtrees) {
         xcb_generic_error_t* error = nullptr;
         const auto tree = Owned(xcb_query_tree_reply(connection, cookie, &error));
         std::free(error);
-        if (!tree) {
-            continue;
-        }
-        const xcb_window_t* children = xcb_query_tree_children(tree.get());
-        const auto count = static_cast<std::size_t>(xcb_query_tree_children_length(tree.get()));
-        for (std::size_t i = 0; i < count && windows.size() < kMostWindows; ++i) {
-            windows.insert(children[i]);
-        }
-    }
-    if (const auto list = Owned(xcb_get_property_reply(connection, listCookie, nullptr))) {
-        for (const std::uint32_t window : Items(list.get(), XCB_ATOM_WINDOW)) {
-            if (windows.size() >= 2 * kMostWindows) {
-                break;
-            }
-            windows.insert(window);
+        if (tree) {
+            add(xcb_query_tree_children(tree.get()),
+                static_cast<std::size_t>(xcb_query_tree_children_length(tree.get())));
         }
     }
     struct Asked {
@@ -151,8 +151,7 @@ std::vector<RoomStrut> ReadStruts(Display* display, const StrutAtoms& atoms)
         error = nullptr;
         const auto plain = Owned(xcb_get_property_reply(connection, cookies.plain, &error));
         std::free(error);
-        // Every reply is taken, past the most struts too, or xcb would keep
-        // it for the connection's life.
+        // Every reply is taken, past the most struts too.
         if (struts.size() >= kMostStruts) {
             continue;
         }

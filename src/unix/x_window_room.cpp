@@ -184,19 +184,18 @@ void XWindowRoom::ReadWhatChanged()
     const auto now = std::chrono::steady_clock::now();
     const bool layoutDue = now - myLayoutReadAt >= kLeastBetweenLayoutReads;
     const bool screenChanged = layoutDue && std::exchange(myScreenChanged, false);
+    // Panels that come or go change the work area, or the windows listed.
+    const bool workAreaChanged = std::exchange(myWorkAreaChanged, false);
+    myStrutsChanged = myStrutsChanged || workAreaChanged;
     if (screenChanged) {
+        // The struts with it.
         ReadScreen();
         myStrutsChanged = false;
         myLayoutReadAt = now;
-    }
-    // Panels that come or go change the work area, or the windows listed.
-    const bool workAreaChanged = std::exchange(myWorkAreaChanged, false);
-    if (layoutDue && (std::exchange(myStrutsChanged, false) || workAreaChanged)) {
+    } else if (layoutDue && std::exchange(myStrutsChanged, false)) {
         myStruts =
             PlausibleStruts(ReadStruts(myDisplay, myStrutAtoms), myScreenWidth, myScreenHeight);
         myLayoutReadAt = now;
-    } else if (workAreaChanged) {
-        myStrutsChanged = true;
     }
     if (workAreaChanged || screenChanged) {
         myWorkArea = ReadWorkArea();
