@@ -264,9 +264,33 @@ void X11Driver::MovePointer(int x, int y)
 
 bool X11Driver::WindowManagerRuns()
 {
+    const Window screenRoot = DefaultRootWindow(myDisplay);
     XWindowAttributes root{};
-    XGetWindowAttributes(myDisplay, DefaultRootWindow(myDisplay), &root);
-    return (root.all_event_masks & SubstructureRedirectMask) != 0;
+    XGetWindowAttributes(myDisplay, screenRoot, &root);
+    if ((root.all_event_masks & SubstructureRedirectMask) == 0) {
+        return false;
+    }
+    // A window manager names its check window once it has set itself up
+    // (EWMH), on the root and on the window itself.
+    const Atom check = XInternAtom(myDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto checkWindowOf = [&](Window window) -> Window {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        Window named = 0;
+        if (XGetWindowProperty(myDisplay, window, check, 0, 1, False, XA_WINDOW, &type, &format,
+                               &count, &remaining, &data) == Success &&
+            data != nullptr && count == 1) {
+            named = static_cast<Window>(reinterpret_cast<const long*>(data)[0]);
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return named;
+    };
+    const Window named = checkWindowOf(screenRoot);
+    return named != 0 && checkWindowOf(named) == named;
 }
 
 void X11Driver::Move(XWindow window, int x, int y)

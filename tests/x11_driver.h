@@ -58,8 +58,9 @@ public:
     Rectangle ScreenRectangle();
     // Moves the pointer to this place on the screen.
     void MovePointer(int x, int y);
-    // Whether a window manager runs: a client holds the root window's
-    // substructure redirection.
+    // Whether a window manager runs and has set itself up: a client holds
+    // the root window's substructure redirection, and the root names the
+    // window manager's check window.
     bool WindowManagerRuns();
     // Asks for the window to be moved, as `xdotool windowmove` does: a
     // window manager places its frame there.
