@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -41,6 +42,19 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// Polls, every 50 ms, until the condition holds or the time is up; whether
+// it holds.
+bool WaitUntil(const std::function<bool()>& holds, std::chrono::milliseconds timeout)
+{
+    for (auto waited = 0ms; !holds(); waited += 50ms) {
+        if (waited >= timeout) {
+            return false;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
 
 // The largest scale at which the design fits this side with keys a whole
 // number of pixels wide.
@@ -289,12 +303,8 @@ TEST_F(SizedWindow, TiledAndFloatedAgainByI3)
     std::ofstream(configPath) << "# i3 config file (v4)\n";
     // Ended by its PID when the test ends, as the program is.
     ChildProcess i3({"i3", "-c", configPath});
-    bool ready = false;
-    for (auto waited = 0ms; !ready && waited < 20s; waited += 100ms) {
-        std::this_thread::sleep_for(100ms);
-        ready = RunsToSuccess({"i3-msg", "-q", "nop"});
-    }
-    ASSERT_TRUE(ready) << "i3 did not start";
+    const auto i3Answers = [] { return RunsToSuccess({"i3-msg", "-q", "nop"}); };
+    ASSERT_TRUE(WaitUntil(i3Answers, 20s)) << "i3 did not start";
     StartProgram();
     ExpectFitted("");
     EXPECT_EQ(x.WindowGeometry(window).width, 520) << "i3 floats it at the size it asks for";
@@ -402,9 +412,7 @@ TEST_F(SizedWindow, OnASmallScreenUnderOpenboxEveryButtonIsAboveThePanel)
     const int screenHeight = DisplayHeight(display, DefaultScreen(display));
     XCloseDisplay(display);
     const long workAreaHeight = screenHeight - kPanelHeight;
-    for (auto waited = 0ms; WorkAreaHeight() != workAreaHeight && waited < 20s; waited += 100ms) {
-        std::this_thread::sleep_for(100ms);
-    }
+    WaitUntil([&] { return WorkAreaHeight() == workAreaHeight; }, 20s);
     ASSERT_EQ(WorkAreaHeight(), workAreaHeight) << "openbox left the panel in the work area";
 
     StartProgram();
@@ -466,8 +474,8 @@ std::optional<Rectangle> PublishedWorkArea()
 }
 
 // A window manager of the test's own, by name, with a home of its own
-// (fluxbox writes its settings there), ready once it holds the root
-// window's substructure redirection; ended by its PID with the test.
+// (fluxbox writes its settings there), ready once it has set itself up
+// (X11Driver::WindowManagerRuns); ended by its PID with the test.
 class WindowManager {
 public:
     WindowManager(X11Driver& x, const std::string& name)
@@ -487,10 +495,7 @@ public:
         }
         myProcess.emplace(command,
                           std::vector<std::string>{"HOME=" + myHome, "XDG_CONFIG_HOME=" + myHome});
-        for (auto waited = 0ms; !x.WindowManagerRuns() && waited < 20s; waited += 50ms) {
-            std::this_thread::sleep_for(50ms);
-        }
-        if (!x.WindowManagerRuns()) {
+        if (!WaitUntil([&x] { return x.WindowManagerRuns(); }, 20s)) {
             throw std::runtime_error(name + " did not start");
         }
     }
@@ -528,12 +533,8 @@ std::string TestWindowManager()
 // it is.
 ::testing::AssertionResult FrameComesToLieIn(X11Driver& x, XWindow window, const Rectangle& room)
 {
-    Rectangle frame = x.OuterFrame(window);
-    for (auto waited = 0ms; !Holds(room, frame) && waited < 10s; waited += 50ms) {
-        std::this_thread::sleep_for(50ms);
-        frame = x.OuterFrame(window);
-    }
-    if (Holds(room, frame)) {
+    Rectangle frame{};
+    if (WaitUntil([&] { return Holds(room, frame = x.OuterFrame(window)); }, 10s)) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure()
@@ -554,14 +555,18 @@ TEST_F(SizedWindow, AtFirstSightTheFrameLiesInTheWorkArea)
     // Those that publish a work area take the panel out of it, and perhaps
     // a bar of their own.
     if (name != "i3" && name != "bspwm") {
-        for (auto waited = 0ms; waited < 20s; waited += 50ms) {
-            if (const auto area = PublishedWorkArea(); area && Holds(room, *area)) {
-                room = *area;
-                break;
-            }
-            std::this_thread::sleep_for(50ms);
+        const Rectangle withoutPanel = room;
+        std::optional<Rectangle> area;
+        WaitUntil(
+            [&] {
+                area = PublishedWorkArea();
+                return area && Holds(withoutPanel, *area);
+            },
+            20s);
+        if (area && Holds(withoutPanel, *area)) {
+            room = *area;
         }
-        ASSERT_TRUE(PublishedWorkArea()) << name << " published no work area";
+        ASSERT_TRUE(area) << name << " published no work area";
     }
     StartProgram();
     EXPECT_TRUE(FrameComesToLieIn(x, window, room));
@@ -626,19 +631,12 @@ TEST_F(SizedWindow, OnTwoMonitorsTheWindowFitsTheMonitorItIsOn)
         if (followsEveryMove || large) {
             EXPECT_TRUE(FrameComesToLieIn(x, window, room));
         } else {
-            Rectangle frame = x.OuterFrame(window);
-            for (auto waited = 0ms; !seenWhole(frame) && waited < 10s; waited += 50ms) {
-                std::this_thread::sleep_for(50ms);
-                frame = x.OuterFrame(window);
-            }
-            EXPECT_TRUE(seenWhole(frame)) << Describe(frame) << " is not seen whole";
-        }
-        const int side = large ? 520 : 0;
-        for (auto waited = 0ms; large && x.WindowGeometry(window).width != side && waited < 10s;
-             waited += 50ms) {
-            std::this_thread::sleep_for(50ms);
+            Rectangle frame{};
+            EXPECT_TRUE(WaitUntil([&] { return seenWhole(frame = x.OuterFrame(window)); }, 10s))
+                << Describe(frame) << " is not seen whole";
         }
         if (large) {
+            WaitUntil([&] { return x.WindowGeometry(window).width == 520; }, 10s);
             EXPECT_EQ(x.WindowGeometry(window).width, 520) << "at its size on the large monitor";
         } else {
             EXPECT_LT(x.WindowGeometry(window).width, 480) << "sized for the small monitor";
@@ -648,10 +646,7 @@ TEST_F(SizedWindow, OnTwoMonitorsTheWindowFitsTheMonitorItIsOn)
     };
     const auto onLarge = [&] { return Holds(kLargeMonitor, x.OuterFrame(window)); };
     // Wherever it opens, it is whole on one monitor.
-    for (auto waited = 0ms; !onLarge() && !Holds(smallRoom, x.OuterFrame(window)) && waited < 10s;
-         waited += 50ms) {
-        std::this_thread::sleep_for(50ms);
-    }
+    WaitUntil([&] { return onLarge() || Holds(smallRoom, x.OuterFrame(window)); }, 10s);
     bool large = onLarge();
     SCOPED_TRACE(std::string("opened on the ") + (large ? "large" : "small") + " monitor");
     expectOn(large ? kLargeMonitor : smallRoom, large);
@@ -693,9 +688,7 @@ TEST_F(SizedWindow, WhenTheScreenChangesSizeTheWindowFitsIt)
     RunsToSuccess(
         {"xrandr", "--fb", std::to_string(screen.width) + "x" + std::to_string(screen.height)});
     ASSERT_EQ(x.ScreenRectangle().height, screen.height);
-    for (auto waited = 0ms; x.WindowGeometry(window).width != 520 && waited < 10s; waited += 50ms) {
-        std::this_thread::sleep_for(50ms);
-    }
+    WaitUntil([&] { return x.WindowGeometry(window).width == 520; }, 10s);
     EXPECT_EQ(x.WindowGeometry(window).width, 520) << "back at its size";
     ExpectFitted("");
 
@@ -708,9 +701,7 @@ TEST_F(SizedWindow, WhenTheScreenChangesSizeTheWindowFitsIt)
     ExpectFitted("");
     EXPECT_LT(x.WindowGeometry(window).width, 500) << "fits the smaller monitor";
     ASSERT_TRUE(RunsToSuccess({"xrandr", "--delmonitor", "low"}));
-    for (auto waited = 0ms; x.WindowGeometry(window).width != 520 && waited < 10s; waited += 50ms) {
-        std::this_thread::sleep_for(50ms);
-    }
+    WaitUntil([&] { return x.WindowGeometry(window).width == 520; }, 10s);
     EXPECT_EQ(x.WindowGeometry(window).width, 520) << "back at its size once it is gone";
     ExpectFitted("");
 }
