@@ -1,7 +1,8 @@
 // The program's X connection: its error traps nest and always put back the
 // handler that was in place, and its event router adds to what the
 // connection hears instead of replacing it, hands each event only to the
-// part that asked for it, and lets each part act once a pass.
+// part that asked for it, and lets each part act once a pass. The entries
+// Xlib keeps of its queue can be freed while the connection is in use.
 // GoogleTest comes before Xlib, whose macros (None, Bool) would clash with
 // its names.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "platform.h"
 #include "unix/x_connection.h"
 #include "unix/x_events.h"
+#include "unix/xlib_queue.h"
 
 #include <X11/Xatom.h>
 
@@ -194,4 +196,37 @@ TEST_F(XConnection, TheRouterAddsToWhatTheConnectionHearsAndHandsOutOnlyWhatWasA
     XDestroyWindow(display, window);
     XSync(display, False);
     router.DispatchQueued();
+}
+
+TEST_F(XConnection, XlibsSpareQueueEntriesAreFreedAndTheQueueGoesOnWorking)
+{
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, window, PropertyChangeMask);
+    const Atom property = XInternAtom(display, "ORVINTA_TEST_BURST", False);
+    // Each pass queues its notices whole (the sync reads them all) before
+    // any is taken, so the queue holds that many entries at once.
+    const auto queueAndTake = [&](int notices) {
+        for (int i = 0; i < notices; ++i) {
+            const unsigned char value = static_cast<unsigned char>(i);
+            XChangeProperty(display, window, property, XA_INTEGER, 8, PropModeReplace, &value, 1);
+        }
+        XSync(display, False);
+        int taken = 0;
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            taken += event.type == PropertyNotify && event.xproperty.atom == property ? 1 : 0;
+        }
+        return taken;
+    };
+    ASSERT_EQ(queueAndTake(5000), 5000);
+    EXPECT_GE(ReleaseSpareQueueEntries(display), 5000U);
+    EXPECT_EQ(ReleaseSpareQueueEntries(display), 0U) << "an entry was freed twice";
+
+    // With none spare, the queue makes new entries as it needs them.
+    EXPECT_EQ(queueAndTake(3), 3);
+    EXPECT_GE(ReleaseSpareQueueEntries(display), 3U);
+    XDestroyWindow(display, window);
+    XSync(display, False);
 }

@@ -1,23 +1,39 @@
-// Dispatches what the desktop has sent since the last pass, once a pass, and
-// hands the heap back once a large burst of it is over.
+// Dispatches what the desktop has sent since the last pass, once a pass,
+// frees what Xlib keeps of the events it queued, and hands the heap back
+// once a large burst is over.
 #include "platform.h"
 
 #include "glib_pump.h"
+#include "x_connection.h"
 #include "x_events.h"
+#include "xlib_queue.h"
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
 
 namespace {
 
-// Passes of so many X events each make a burst; one of so many events in
-// all is large, and the heap is trimmed after it.
-constexpr int kBurstPass = 1000;
-constexpr long kLargeBurst = 100000;
+// Passes of so many X events each make a burst; once one of so many is over,
+// the heap is handed back.
+constexpr std::size_t kBurstPass = 1000;
+constexpr std::size_t kLargeBurst = 10000;
 // The events of the burst going on, if any.
-long gBurstEvents = 0;
+std::size_t gBurstEvents = 0;
+
+// Frees the entries Xlib keeps of both connections' queues, which hold the
+// desktop's events and the window's; how many.
+std::size_t ReleaseSpareEntries()
+{
+    std::size_t released = ReleaseSpareQueueEntries(ProgramConnection());
+    if (Display* window = WindowConnection(); window != nullptr && window != ProgramConnection()) {
+        released += ReleaseSpareQueueEntries(window);
+    }
+    return released;
+}
 
 } // namespace
 
@@ -28,17 +44,21 @@ void DispatchDesktopMessages()
     if (events == nullptr) {
         return;
     }
-    // A large burst of events leaves the heap with room the passes after it
-    // no longer need: it is handed back once the burst is over. What Xlib
-    // keeps of its queue it does not give back.
-    const int handled = events->DispatchQueued();
-    if (handled >= kBurstPass) {
-        gBurstEvents += handled;
+    // Xlib would keep an entry for every event a queue ever held at once,
+    // and a burst leaves the heap with room the passes after it no longer
+    // need. The entries are freed each pass, by then taken (SFML has taken
+    // the window's events before this); the heap is handed back once a
+    // large burst is over, rarely enough to cost a flood nothing.
+    const auto handled = static_cast<std::size_t>(events->DispatchQueued());
+    const std::size_t released = ReleaseSpareEntries();
+    if (std::max(handled, released) >= kBurstPass) {
+        gBurstEvents += std::max(handled, released);
         return;
     }
-    if (std::exchange(gBurstEvents, 0) >= kLargeBurst) {
-        malloc_trim(0);
-        LogDebug("X events: a burst is over, at most " +
-                 std::to_string(events->TakeLargestQueue()) + " in the queue at once");
+    if (std::exchange(gBurstEvents, 0) < kLargeBurst) {
+        return;
     }
+    malloc_trim(0);
+    LogDebug("X events: a burst is over, at most " + std::to_string(events->TakeLargestQueue()) +
+             " in the queue at once");
 }

@@ -1,5 +1,7 @@
 #include "x_connection.h"
 
+#include <GL/glx.h>
+
 namespace {
 
 // The innermost trap while any is set.
@@ -11,6 +13,11 @@ Display* ProgramConnection()
 {
     static Display* const connection = XOpenDisplay(nullptr);
     return connection;
+}
+
+Display* WindowConnection()
+{
+    return glXGetCurrentDisplay();
 }
 
 int HandleTrappedError(Display* display, XErrorEvent* error)

@@ -9,6 +9,10 @@
 // one connection; nullptr where no X display can be opened.
 Display* ProgramConnection();
 
+// The connection SFML made the window on, as the window's OpenGL context
+// names it; nullptr while no OpenGL context is current on this thread.
+Display* WindowConnection();
+
 // Xlib reports a failed request to one process-wide handler, whose default
 // ends the program. Requests about windows of other programs can meet a
 // window that is gone or not yet made, so every such request is made while
