@@ -5,9 +5,9 @@
 // CPU before and after the floods. The floods change the theme and the DPI
 // between values of one look and one scale, so that each digit can be looked
 // for while they go on. Then the memory the program keeps after bursts of a
-// million messages, once delivered as they come and once while the sender
-// holds the server, against what it kept before them, having drawn every
-// size and look.
+// million messages, to the root window and then to the window itself, each
+// once delivered as they come and once while the sender holds the server,
+// against what it kept before them, having drawn every size and look.
 //   orvinta_flood PROGRAM
 #include "button.h"
 #include "layout.h"
@@ -27,6 +27,7 @@
 #include <functional>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -120,18 +121,22 @@ long LargestQueue(const std::string& debugLines)
     return largest;
 }
 
-// Xlib makes an entry of a pointer, the event and a serial number for each
-// event in its queue, 208 bytes, 224 with malloc's own, and keeps it for
-// reuse until the connection closes: what the largest queue left is Xlib's,
-// the rest the program's own.
-void ReportMemory(const std::string& when, long kib, long firstKib, long largestQueue)
+// A row of the memory table: the resident memory, what it is above the
+// figure before the bursts, and the most events Xlib's queue held at once,
+// each an entry of 224 bytes with malloc's own, which the program frees once
+// taken; none where the program does not say (the window's connection).
+void ReportMemory(const std::string& when, long kib, long firstKib,
+                  std::optional<long> largestQueue)
 {
     const auto mib = [](double kib) { return kib / 1024.0; };
-    const double xlibKib = static_cast<double>(largestQueue) * 224.0 / 1024.0;
-    const double above = static_cast<double>(kib - firstKib);
     std::cout << std::fixed << std::setprecision(1) << "| " << when << " | "
-              << mib(static_cast<double>(kib)) << " | " << mib(above) << " | " << mib(xlibKib)
-              << " (" << largestQueue << " events at once) | " << mib(above - xlibKib) << " |\n";
+              << mib(static_cast<double>(kib)) << " | " << mib(static_cast<double>(kib - firstKib))
+              << " | ";
+    if (largestQueue) {
+        std::cout << *largestQueue << " ("
+                  << mib(static_cast<double>(*largestQueue) * 224.0 / 1024.0) << " MiB)";
+    }
+    std::cout << " |\n";
 }
 
 // Types each digit in turn while `flood` sends one batch after another, and
@@ -319,6 +324,16 @@ int main(int argc, char** argv)
     stray.SendWhileGrabbed(kBurst);
     WaitUntilIdle(program.Pid(), idleAfter);
     const long memoryAfterGrabbedBurst = ResidentKib(program.Pid());
+    const long largestQueueAfterGrabbedBurst = LargestQueue(program.Stderr());
+    // The window's own connection, SFML's, which the debug lines say nothing of.
+    for (int i = 0; i < kBurst; i += kBatch * 100) {
+        stray.SendToWindow(window, kBatch * 100);
+    }
+    WaitUntilIdle(program.Pid(), idleAfter);
+    const long memoryAfterWindowBurst = ResidentKib(program.Pid());
+    stray.SendToWindowWhileGrabbed(window, kBurst);
+    WaitUntilIdle(program.Pid(), idleAfter);
+    const long memoryAfterGrabbedWindowBurst = ResidentKib(program.Pid());
 
     std::cout << "| flood | sent | key to digit, median (ms) | maximum (ms) |\n"
               << "|---|---|---|---|\n";
@@ -327,14 +342,18 @@ int main(int argc, char** argv)
     Report("MANAGER messages from a client that is not the manager", messageDelays, sent);
     std::cout << std::setprecision(4) << "\nidle CPU before the floods " << idleBefore
               << " s/s, after " << idleAfter << " s/s\n";
-    std::cout << "\n| resident memory | MiB | above every size and look | of it Xlib's queue | "
-                 "the program's own |\n|---|---|---|---|---|\n";
+    std::cout << "\n| resident memory | MiB | above every size and look | most events in Xlib's "
+                 "queue at once |\n|---|---|---|---|\n";
     ReportMemory("at start, one size drawn", memoryAtStart, memoryBefore, 0);
     ReportMemory("every size and look drawn", memoryBefore, memoryBefore, 0);
     ReportMemory("after 1,000,000 MANAGER messages as they come", memoryAfterBurst, memoryBefore,
                  largestQueueAfterBurst);
     ReportMemory("after 1,000,000 more while their sender holds the server",
-                 memoryAfterGrabbedBurst, memoryBefore, LargestQueue(program.Stderr()));
+                 memoryAfterGrabbedBurst, memoryBefore, largestQueueAfterGrabbedBurst);
+    ReportMemory("after 1,000,000 unknown messages sent to the window", memoryAfterWindowBurst,
+                 memoryBefore, std::nullopt);
+    ReportMemory("after 1,000,000 more while their sender holds the server",
+                 memoryAfterGrabbedWindowBurst, memoryBefore, std::nullopt);
     x.RequestClose(window);
     program.WaitForExit(10s);
     return 0;

@@ -103,3 +103,24 @@ void StrayManagerMessages::SendWhileGrabbed(int count)
     XUngrabServer(myDisplay);
     XSync(myDisplay, False);
 }
+
+void StrayManagerMessages::SendToWindow(unsigned long window, int count)
+{
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(myDisplay, "ORVINTA_TEST_UNKNOWN", False);
+    message.xclient.format = 32;
+    for (int i = 0; i < count; ++i) {
+        XSendEvent(myDisplay, window, False, NoEventMask, &message);
+    }
+    XFlush(myDisplay);
+}
+
+void StrayManagerMessages::SendToWindowWhileGrabbed(unsigned long window, int count)
+{
+    XGrabServer(myDisplay);
+    SendToWindow(window, count);
+    XUngrabServer(myDisplay);
+    XSync(myDisplay, False);
+}

@@ -45,6 +45,11 @@ public:
     // wait until it lets go, and Xlib takes the messages that came meanwhile
     // into its queue while it waits for each answer.
     void SendWhileGrabbed(int count);
+    // Sends this window this many client messages of a type no program
+    // knows, which reach the client that made the window; then the same
+    // while this client holds the server.
+    void SendToWindow(unsigned long window, int count);
+    void SendToWindowWhileGrabbed(unsigned long window, int count);
 
 private:
     _XDisplay* myDisplay;
