@@ -8,9 +8,11 @@
 # Environment:
 #   ORVINTA_WINDOWS_CACHE  where the built libraries are kept, by version
 #                          (~/.cache/orvinta-windows)
+#   ORVINTA_COMPILER_CACHE on: the program is compiled through ccache (off)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/debian-source.sh
+. scripts/lib/compiler-cache.sh
 
 build_dir=${1:-build-windows}
 # Whatever Debian release builds it, a Windows release links in the same
@@ -132,8 +134,9 @@ if [[ -f $build_dir/CMakeCache.txt ]] &&
   ! grep -qxF "ORVINTA_WINDOWS_LICENCES:PATH=$prefix/licences" "$build_dir/CMakeCache.txt"; then
   rm -rf "$build_dir/CMakeCache.txt" "$build_dir/CMakeFiles"
 fi
+release_compiler_cache "$build_dir"
 cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$prefix" -DORVINTA_WINDOWS_LICENCES="$prefix/licences" \
-  -DORVINTA_BUILD_TESTS="${ORVINTA_BUILD_TESTS:-OFF}"
+  -DORVINTA_BUILD_TESTS="${ORVINTA_BUILD_TESTS:-OFF}" "${compiler_cache[@]}"
 cmake --build "$build_dir" -j "$jobs"
 ls -l "$build_dir"/orvinta.exe "$build_dir"/orvinta-*-win64.zip "$build_dir"/orvinta-*-win64-setup.exe

@@ -11,12 +11,14 @@
 #   orvinta-VERSION-win64-setup.exe      the Windows installer
 #   SHA256SUMS                           their checksums (sha256sum -c)
 # Every time written is SOURCE_DATE_EPOCH, by default the commit's time.
-# Needs root, for the chroots.
+# Needs root, for the chroots. Compiled afresh, unless ORVINTA_COMPILER_CACHE
+# is on: then through ccache, as the release test's first build is.
 #   ORVINTA_MAINTAINER="Name <address>" release.sh OUT_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/debian-chroot.sh
 . scripts/lib/cross-architecture.sh
+. scripts/lib/compiler-cache.sh
 
 if [[ $# -ne 1 ]]; then
   echo "usage: ORVINTA_MAINTAINER=\"Name <address>\" release.sh OUT_DIR" >&2
@@ -57,8 +59,11 @@ source_dir=$work/orvinta-$version
 mkdir -p "$out"
 gzip -9n <"$work/source.tar" >"$out/orvinta-$version.tar.gz"
 
+pushd "$source_dir" >/dev/null
+release_compiler_cache "$work/build-linux"
+popd >/dev/null
 cmake -S "$source_dir" -B "$work/build-linux" -DCMAKE_BUILD_TYPE=Release \
-  -DORVINTA_BUILD_TESTS=OFF -DORVINTA_MAINTAINER="$ORVINTA_MAINTAINER"
+  -DORVINTA_BUILD_TESTS=OFF -DORVINTA_MAINTAINER="$ORVINTA_MAINTAINER" "${compiler_cache[@]}"
 interruptibly cmake --build "$work/build-linux" -j "$jobs"
 (cd "$work/build-linux" && cpack -G DEB)
 cp "$work"/build-linux/orvinta_"$version"_*.deb "$out/"
@@ -76,8 +81,8 @@ for architecture in $cross_architectures; do
     exit 1
   }
   root=$(new_root "$cross_default_suite" "$architecture")
-  interruptibly run_in_root "$root" "$(printf 'SOURCE_DATE_EPOCH=%q ORVINTA_MAINTAINER=%q ./scripts/cross-package.sh %q' \
-    "$SOURCE_DATE_EPOCH" "$ORVINTA_MAINTAINER" "$architecture")" || {
+  interruptibly run_in_root "$root" "$(printf 'ORVINTA_COMPILER_CACHE=%q SOURCE_DATE_EPOCH=%q ORVINTA_MAINTAINER=%q ./scripts/cross-package.sh %q' \
+    "${ORVINTA_COMPILER_CACHE:-off}" "$SOURCE_DATE_EPOCH" "$ORVINTA_MAINTAINER" "$architecture")" || {
     remove_root "$root"
     exit 1
   }

@@ -2,8 +2,11 @@
 # Makes the release of the current commit twice, under conditions that must
 # not matter, and checks that every file is the same: the second run comes
 # from a clone in another folder, later, with umask 002 instead of 022,
-# another time zone and another locale. Names each file that differs and,
-# where diffoscope is installed, shows where. Both releases must also pass
+# another time zone and another locale. The first takes what the compiler
+# cache holds from the releases before it; the second compiles every object
+# afresh, so that each is still compiled twice, the second time under the
+# other conditions. Names each file that differs and, where diffoscope is
+# installed, shows where. Both releases must also pass
 # their own sha256sum -c.
 #   test-release.sh
 set -euo pipefail
@@ -15,10 +18,10 @@ trap 'rm -rf "$work"' EXIT
 git clone --quiet "$PWD" "$work/elsewhere/orvinta"
 git -C "$work/elsewhere/orvinta" checkout --quiet "$(git rev-parse HEAD)"
 
-(umask 022 && TZ=UTC LC_ALL=C.UTF-8 ORVINTA_MAINTAINER=$maintainer \
+(umask 022 && TZ=UTC LC_ALL=C.UTF-8 ORVINTA_MAINTAINER=$maintainer ORVINTA_COMPILER_CACHE=on \
   scripts/release.sh "$work/first") >"$work/first.log" 2>&1 ||
   { cat "$work/first.log" >&2; exit 1; }
-(umask 002 && TZ=Pacific/Chatham LC_ALL=C ORVINTA_MAINTAINER=$maintainer \
+(umask 002 && TZ=Pacific/Chatham LC_ALL=C ORVINTA_MAINTAINER=$maintainer ORVINTA_COMPILER_CACHE=off \
   "$work/elsewhere/orvinta/scripts/release.sh" "$work/second") >"$work/second.log" 2>&1 ||
   { cat "$work/second.log" >&2; exit 1; }
 

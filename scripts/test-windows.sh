@@ -25,7 +25,7 @@ if [[ $(. /etc/os-release && echo "${VERSION_CODENAME:-}") != bookworm ]]; then
   exit 1
 fi
 scripts/install-deps.sh --tests --windows
-ORVINTA_BUILD_TESTS=ON interruptibly scripts/build-windows.sh "$build_dir"
+ORVINTA_COMPILER_CACHE=on ORVINTA_BUILD_TESTS=ON interruptibly scripts/build-windows.sh "$build_dir"
 # The unit tests' runs spend most of their time waiting on Wine, so unless
 # JOBS says otherwise they run six at a time.
 interruptibly ctest --test-dir "$build_dir" --output-on-failure -j "${JOBS:-6}"
