@@ -2,12 +2,17 @@
 # Installs what is missing, builds Orvinta with its tests and runs them all:
 # every test in a release build, the unit, model and screen tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and a memory soak of the
-# real program: ORVINTA_SOAK_FRAMES frames of it, 1000 by default, which CI
-# makes 5000. Every test that needs a display starts its own Xvfb server.
+# real program beside them: ORVINTA_SOAK_FRAMES frames of it, 1000 by
+# default, which CI makes 5000. Every test that needs a display starts its
+# own Xvfb server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . scripts/lib/compiler-cache.sh
+# Not for its chroots: so that a run that fails or is interrupted ends the
+# soak it started beside the tests.
+. scripts/lib/debian-chroot.sh
+end_with_cleanup
 
 jobs=${JOBS:-$(nproc)}
 scripts/install-deps.sh --tests
@@ -15,6 +20,12 @@ use_compiler_cache
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=ON "${compiler_cache[@]}"
 cmake --build build -j "$jobs"
+# The soak's time goes mostly on frames at the frame rate, so it runs beside
+# the tests; what it says comes after theirs.
+soak_log=$(mktemp)
+cleanup_paths+=("$soak_log")
+scripts/soak.sh "${ORVINTA_SOAK_FRAMES:-1000}" --built >"$soak_log" 2>&1 &
+soak=$!
 ctest --test-dir build --output-on-failure -j "$jobs"
 
 # Only the programs of the tests run there are built.
@@ -23,4 +34,7 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVINTA_SANITIZ
 cmake --build build-sanitize -j "$jobs" --target orvinta_unit_tests orvinta_screen_tests
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L 'unit|screen'
 
-scripts/soak.sh "${ORVINTA_SOAK_FRAMES:-1000}"
+soak_status=0
+wait "$soak" || soak_status=$?
+cat "$soak_log"
+exit "$soak_status"
