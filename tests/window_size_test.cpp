@@ -406,6 +406,7 @@ TEST_F(SizedWindow, OnASmallScreenUnderOpenboxEveryButtonIsAboveThePanel)
     const char* dpi = std::getenv("ORVINTA_TEST_DPI");
     x.SetResources(std::string("Xft.dpi:\t") + (dpi != nullptr ? dpi : "96") + "\n");
     ChildProcess openbox({"openbox"});
+    ASSERT_TRUE(x.WaitForWindowManager(20s)) << "openbox did not start";
     Panel panel(kPanelHeight);
     Display* display = XOpenDisplay(nullptr);
     const int screenWidth = DisplayWidth(display, DefaultScreen(display));
@@ -475,7 +476,7 @@ std::optional<Rectangle> PublishedWorkArea()
 
 // A window manager of the test's own, by name, with a home of its own
 // (fluxbox writes its settings there), ready once it has set itself up
-// (X11Driver::WindowManagerRuns); ended by its PID with the test.
+// (X11Driver::WaitForWindowManager); ended by its PID with the test.
 class WindowManager {
 public:
     WindowManager(X11Driver& x, const std::string& name)
@@ -495,7 +496,7 @@ public:
         }
         myProcess.emplace(command,
                           std::vector<std::string>{"HOME=" + myHome, "XDG_CONFIG_HOME=" + myHome});
-        if (!WaitUntil([&x] { return x.WindowManagerRuns(); }, 20s)) {
+        if (!x.WaitForWindowManager(20s)) {
             throw std::runtime_error(name + " did not start");
         }
     }

@@ -293,6 +293,33 @@ bool X11Driver::WindowManagerRuns()
     return named != 0 && checkWindowOf(named) == named;
 }
 
+bool X11Driver::WaitForWindowManager(std::chrono::milliseconds timeout)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + timeout;
+    while (!WindowManagerRuns()) {
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const Window probe =
+        XCreateSimpleWindow(myDisplay, DefaultRootWindow(myDisplay), 0, 0, 16, 16, 0, 0, 0);
+    bool shown = false;
+    for (auto asked = Clock::time_point(); !shown && Clock::now() < deadline;) {
+        if (Clock::now() - asked >= std::chrono::milliseconds(500)) {
+            XMapWindow(myDisplay, probe);
+            XSync(myDisplay, False);
+            asked = Clock::now();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        shown = IsShown(probe);
+    }
+    XDestroyWindow(myDisplay, probe);
+    XSync(myDisplay, False);
+    return shown;
+}
+
 void X11Driver::Move(XWindow window, int x, int y)
 {
     XMoveWindow(myDisplay, window, x, y);

@@ -58,10 +58,11 @@ public:
     Rectangle ScreenRectangle();
     // Moves the pointer to this place on the screen.
     void MovePointer(int x, int y);
-    // Whether a window manager runs and has set itself up: a client holds
-    // the root window's substructure redirection, and the root names the
-    // window manager's check window.
-    bool WindowManagerRuns();
+    // Waits until a window manager runs and shows a window of the driver's
+    // own, asked for again every half second: one still setting itself up
+    // may drop the map requests that come meanwhile (openbox does, under
+    // load), and a window whose request it dropped is never shown.
+    bool WaitForWindowManager(std::chrono::milliseconds timeout);
     // Asks for the window to be moved, as `xdotool windowmove` does: a
     // window manager places its frame there.
     void Move(XWindow window, int x, int y);
@@ -157,6 +158,10 @@ private:
     void Tap(unsigned int keycode, unsigned int modifier);
     sf::Image WindowIconPixmap(XWindow window);
     bool IsShown(XWindow window);
+    // Whether a window manager runs and has set itself up: a client holds
+    // the root window's substructure redirection, and the root names the
+    // window manager's check window.
+    bool WindowManagerRuns();
     struct Area {
         int left;
         int top;
