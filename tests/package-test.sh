@@ -12,8 +12,15 @@ source_dir=$1
 # Built with a group-writable umask, as systems with a group per user have;
 # the package's modes must not follow it.
 umask 002
-workdir=$(mktemp -d)
+# In the folder the test runs in, the build folder's (inside the tree), so
+# that the compiler cache counts the tree's paths and the package build's as
+# relative alike, and finds what the runs before compiled.
+workdir=$(mktemp -d "$PWD/package-test.XXXXXX")
 trap 'rm -rf "$workdir"' EXIT
+. "$source_dir/scripts/lib/compiler-cache.sh"
+pushd "$source_dir" >/dev/null
+use_compiler_cache "$workdir/build"
+popd >/dev/null
 maintainer="Orvinta Packaging Test <packaging-test@orvinta.org>"
 
 run_logged() {
@@ -25,7 +32,8 @@ run_logged() {
   }
 }
 run_logged "$workdir/configure.log" cmake -S "$source_dir" -B "$workdir/build" \
-  -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=OFF -DORVINTA_MAINTAINER="$maintainer"
+  -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=OFF -DORVINTA_MAINTAINER="$maintainer" \
+  "${compiler_cache[@]}"
 run_logged "$workdir/build.log" cmake --build "$workdir/build" -j "${JOBS:-$(nproc)}"
 run_logged "$workdir/cpack.log" cpack -G DEB --config "$workdir/build/CPackConfig.cmake" \
   -B "$workdir/package"

@@ -42,7 +42,12 @@ tree=$workdir/tree
 mkdir "$tree"
 tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$tree" -xf -
 cd "$tree"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=OFF >"$workdir/configure.log"
+# Through the compiler cache, as the test builds are: each copy is in a
+# folder of its own, and what earlier copies compiled is found.
+. scripts/lib/compiler-cache.sh
+use_compiler_cache
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=OFF "${compiler_cache[@]}" \
+  >"$workdir/configure.log"
 build
 
 adding=$(recipe "Adding a language")
