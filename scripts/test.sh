@@ -12,6 +12,7 @@ cd "$(dirname "$0")/.."
 # Not for its chroots: so that a run that fails or is interrupted ends the
 # soak it started beside the tests.
 . scripts/lib/debian-chroot.sh
+. scripts/lib/steps.sh
 end_with_cleanup
 
 jobs=${JOBS:-$(nproc)}
@@ -19,20 +20,22 @@ scripts/install-deps.sh --tests
 use_compiler_cache
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=ON "${compiler_cache[@]}"
-cmake --build build -j "$jobs"
+step test.sh "release build" cmake --build build -j "$jobs"
 # The soak's time goes mostly on frames at the frame rate, so it runs beside
 # the tests; what it says comes after theirs.
 soak_log=$(mktemp)
 cleanup_paths+=("$soak_log")
-scripts/soak.sh "${ORVINTA_SOAK_FRAMES:-1000}" --built >"$soak_log" 2>&1 &
+step test.sh soak scripts/soak.sh "${ORVINTA_SOAK_FRAMES:-1000}" --built >"$soak_log" 2>&1 &
 soak=$!
-ctest --test-dir build --output-on-failure -j "$jobs"
+step test.sh "release tests" ctest --test-dir build --output-on-failure -j "$jobs"
 
 # Only the programs of the tests run there are built.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVINTA_SANITIZE=ON \
   "${compiler_cache[@]}"
-cmake --build build-sanitize -j "$jobs" --target orvinta_unit_tests orvinta_screen_tests
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L 'unit|screen'
+step test.sh "sanitizer build" \
+  cmake --build build-sanitize -j "$jobs" --target orvinta_unit_tests orvinta_screen_tests
+step test.sh "sanitizer tests" \
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L 'unit|screen'
 
 soak_status=0
 wait "$soak" || soak_status=$?
