@@ -293,10 +293,11 @@ tree_of() {
 # prepare_root SUITE NAME COMMAND [FROM]: makes the suite's prepared root
 # NAME, the layer the shell command (an install script of the tree's) writes
 # on top of the base, or on top of the prepared root FROM, unless one is
-# there that was made on the same layers with the same command and the same
-# scripts/install-*.sh and scripts/lib/. So the runs that need the same
-# packages in a clean system install them once, and a change to what is
-# installed makes the layer anew.
+# there that was made on the same layers with the same command, the same
+# scripts/install-*.sh, the same libraries they source and the same copy of
+# this file. So the runs that need the same packages in a clean system
+# install them once, a change to what is installed makes the layer anew,
+# and a change to the other scripts' libraries does not.
 prepare_root() {
   local suite=$1 name=$2 command=$3 from=${4:-} lower key layer
   if ! lower=$(layers_of "$suite" "$from") || [[ -z $lower ]]; then
@@ -308,14 +309,23 @@ prepare_root() {
       cat "$layer.key"
     done
     echo "$command"
-    git ls-tree -r HEAD scripts/lib
-    git ls-tree HEAD scripts/ | grep '/install-'
+    install_scripts
   } | sha256sum | cut -d' ' -f1) || return 1
   ensure_layer "$(layer_path "$suite" "$name")" "$key" "$lower" \
     install_layer "$lower" "$command" || {
     echo "$(basename "$0"): the $suite $name root could not be prepared" >&2
     return 1
   }
+}
+
+# install_scripts: the committed install scripts, the libraries they source
+# and this file, each with its object's hash.
+install_scripts() {
+  local libraries
+  git ls-tree HEAD scripts/ | grep '/install-'
+  mapfile -t libraries < <(grep -ho 'lib/[a-z-]*\.sh' scripts/install-*.sh | sort -u |
+    sed 's|^|scripts/|')
+  git ls-tree HEAD scripts/lib/debian-chroot.sh "${libraries[@]}"
 }
 
 # install_layer LOWER COMMAND PARTIAL: runs the command in a root on the
