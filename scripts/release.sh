@@ -59,9 +59,7 @@ source_dir=$work/orvinta-$version
 mkdir -p "$out"
 gzip -9n <"$work/source.tar" >"$out/orvinta-$version.tar.gz"
 
-pushd "$source_dir" >/dev/null
-release_compiler_cache "$work/build-linux"
-popd >/dev/null
+release_compiler_cache "$work/build-linux" "$source_dir"
 cmake -S "$source_dir" -B "$work/build-linux" -DCMAKE_BUILD_TYPE=Release \
   -DORVINTA_BUILD_TESTS=OFF -DORVINTA_MAINTAINER="$ORVINTA_MAINTAINER" "${compiler_cache[@]}"
 interruptibly cmake --build "$work/build-linux" -j "$jobs"

@@ -18,9 +18,7 @@ umask 002
 workdir=$(mktemp -d "$PWD/package-test.XXXXXX")
 trap 'rm -rf "$workdir"' EXIT
 . "$source_dir/scripts/lib/compiler-cache.sh"
-pushd "$source_dir" >/dev/null
-use_compiler_cache "$workdir/build"
-popd >/dev/null
+use_compiler_cache "$workdir/build" "$source_dir"
 maintainer="Orvinta Packaging Test <packaging-test@orvinta.org>"
 
 run_logged() {

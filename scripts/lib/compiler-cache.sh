@@ -7,10 +7,11 @@
 # on: a release is built without it unless asked, and of the release test's
 # two builds only the first asks, so that every object is still compiled
 # afresh once.
-#   use_compiler_cache [BUILD_DIR]
+#   use_compiler_cache [BUILD_DIR [TREE]]
 #                 sets compiler_cache to the CMake options, for the tree in
-#                 this folder built in BUILD_DIR (by default inside it)
-#   release_compiler_cache [BUILD_DIR]
+#                 TREE (by default this folder) built in BUILD_DIR (by
+#                 default inside it)
+#   release_compiler_cache [BUILD_DIR [TREE]]
 #                 the same where ORVINTA_COMPILER_CACHE is on, else options
 #                 that name no launcher
 
@@ -26,7 +27,7 @@ use_compiler_cache() {
     # relative, so that a clone elsewhere (CI's, a release's) finds what
     # this one compiled.
     local base build
-    base=$(pwd -P)
+    base=$(realpath -m "${2:-.}")
     build=$(realpath -m "${1:-$PWD}")
     while [[ $build != "$base" && $build != "$base"/* ]]; do
       base=$(dirname "$base")
