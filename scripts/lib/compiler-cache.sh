@@ -32,7 +32,9 @@ use_compiler_cache() {
     while [[ $build != "$base" && $build != "$base"/* ]]; do
       base=$(dirname "$base")
     done
-    export CCACHE_BASEDIR=$base CCACHE_NOHASHDIR=true
+    # The locale changes only the compiler's messages: without this, a
+    # release's builds, which set LC_ALL, would find none of the tests'.
+    export CCACHE_BASEDIR=$base CCACHE_NOHASHDIR=true CCACHE_SLOPPINESS=locale
     compiler_cache=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
 }
