@@ -12,13 +12,18 @@ source_dir=$1
 # Built with a group-writable umask, as systems with a group per user have;
 # the package's modes must not follow it.
 umask 002
-# In the folder the test runs in, the build folder's (inside the tree), so
-# that the compiler cache counts the tree's paths and the package build's as
-# relative alike, and finds what the runs before compiled.
-workdir=$(mktemp -d "$PWD/package-test.XXXXXX")
+# From a copy of the tree, as a packager unpacks it, built in its build/:
+# through the compiler cache, which finds what the tree's own build compiled.
+workdir=$(mktemp -d)
 trap 'rm -rf "$workdir"' EXIT
+# The tools' own temporary files go with it: lintian leaves some behind.
+mkdir "$workdir/tmp"
+export TMPDIR=$workdir/tmp
+. "$source_dir/scripts/lib/source-tree.sh"
+copy_source_tree "$source_dir" "$workdir/tree"
+build=$workdir/tree/build
 . "$source_dir/scripts/lib/compiler-cache.sh"
-use_compiler_cache "$workdir/build" "$source_dir"
+use_compiler_cache "$build" "$workdir/tree"
 maintainer="Orvinta Packaging Test <packaging-test@orvinta.org>"
 
 run_logged() {
@@ -29,11 +34,11 @@ run_logged() {
     exit 1
   }
 }
-run_logged "$workdir/configure.log" cmake -S "$source_dir" -B "$workdir/build" \
+run_logged "$workdir/configure.log" cmake -S "$workdir/tree" -B "$build" \
   -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=OFF -DORVINTA_MAINTAINER="$maintainer" \
   "${compiler_cache[@]}"
-run_logged "$workdir/build.log" cmake --build "$workdir/build" -j "${JOBS:-$(nproc)}"
-run_logged "$workdir/cpack.log" cpack -G DEB --config "$workdir/build/CPackConfig.cmake" \
+run_logged "$workdir/build.log" cmake --build "$build" -j "${JOBS:-$(nproc)}"
+run_logged "$workdir/cpack.log" cpack -G DEB --config "$build/CPackConfig.cmake" \
   -B "$workdir/package"
 package=$(ls "$workdir"/package/orvinta_*.deb)
 
@@ -82,7 +87,7 @@ field() { dpkg-deb -f "$package" "$1"; }
 depends=$(field Depends)
 architecture=$(field Architecture)
 multiarch=$(dpkg-architecture --host-arch "$architecture" --query DEB_HOST_MULTIARCH 2>/dev/null)
-sfml_packages=$(readelf -d "$workdir/build/orvinta" |
+sfml_packages=$(readelf -d "$build/orvinta" |
   sed -n 's/.*Shared library: \[\(libsfml-[^]]*\)\]$/\1/p' |
   sed "s|^|/usr/lib/$multiarch/|" | xargs -r realpath | xargs -r dpkg -S | cut -d: -f1 | sort -u)
 [[ $(wc -w <<<"$sfml_packages") -ge 3 ]] || fail "found no SFML libraries: $sfml_packages"
@@ -104,7 +109,7 @@ size=$(od -An -tu1 -j16 -N8 "$root/usr/share/icons/hicolor/48x48/apps/orvinta.pn
 
 # The packaged program is stripped; the build folder's keeps its symbols.
 [[ $(readelf -S "$root/usr/bin/orvinta") != *.symtab* ]] || fail "the packaged program is not stripped"
-[[ $(readelf -S "$workdir/build/orvinta") == *.symtab* ]] || fail "the built program lost its symbols"
+[[ $(readelf -S "$build/orvinta") == *.symtab* ]] || fail "the built program lost its symbols"
 
 # The embedded font may only travel with its notice and licence.
 copyright=$root/usr/share/doc/orvinta/copyright
@@ -170,7 +175,7 @@ fi
 # or riscv64 code at all): the report says so instead. On this machine's own
 # architecture the report is left as it is.
 hardening_options=()
-compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$workdir"/build/CMakeFiles/*/CMakeCXXCompiler.cmake)
+compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake)
 start_file_notes=$(readelf -n "$("$compiler" -print-file-name=Scrt1.o)")
 if [[ $start_file_notes != *"x86 feature: IBT, SHSTK"* ]]; then
   hardening_options+=(--nocfprotection)

@@ -39,11 +39,12 @@ said() {
 }
 
 tree=$workdir/tree
-mkdir "$tree"
-tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$tree" -xf -
+. "$source_dir/scripts/lib/source-tree.sh"
+copy_source_tree "$source_dir" "$tree"
 cd "$tree"
 # Through the compiler cache, as the test builds are: each copy is in a
-# folder of its own, and what earlier copies compiled is found.
+# folder of its own, and what the tree's build and earlier copies compiled
+# is found.
 . scripts/lib/compiler-cache.sh
 use_compiler_cache
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVINTA_BUILD_TESTS=OFF "${compiler_cache[@]}" \
