@@ -52,19 +52,20 @@ jobs=${JOBS:-$(nproc)}
 work=$(mktemp -d)
 cleanup_paths+=("$work")
 # Everything is built from the commit itself, exported as the source tarball
-# holds it.
+# holds it, in build folders inside it as the test builds lie in theirs: so
+# the compiler cache, where it is asked, finds what the tests compiled.
 git -c tar.umask=0022 archive --format=tar --prefix="orvinta-$version/" HEAD >"$work/source.tar"
 tar -xf "$work/source.tar" -C "$work"
 source_dir=$work/orvinta-$version
 mkdir -p "$out"
 gzip -9n <"$work/source.tar" >"$out/orvinta-$version.tar.gz"
 
-release_compiler_cache "$work/build-linux" "$source_dir"
-cmake -S "$source_dir" -B "$work/build-linux" -DCMAKE_BUILD_TYPE=Release \
+release_compiler_cache "$source_dir/build-linux" "$source_dir"
+cmake -S "$source_dir" -B "$source_dir/build-linux" -DCMAKE_BUILD_TYPE=Release \
   -DORVINTA_BUILD_TESTS=OFF -DORVINTA_MAINTAINER="$ORVINTA_MAINTAINER" "${compiler_cache[@]}"
-interruptibly cmake --build "$work/build-linux" -j "$jobs"
-(cd "$work/build-linux" && cpack -G DEB)
-cp "$work"/build-linux/orvinta_"$version"_*.deb "$out/"
+interruptibly cmake --build "$source_dir/build-linux" -j "$jobs"
+(cd "$source_dir/build-linux" && cpack -G DEB)
+cp "$source_dir"/build-linux/orvinta_"$version"_*.deb "$out/"
 
 # The other architectures' packages, each from the same commit in a clean
 # chroot of the release it is for.
@@ -88,9 +89,9 @@ for architecture in $cross_architectures; do
   remove_root "$root"
 done
 
-interruptibly "$source_dir/scripts/build-windows.sh" "$work/build-windows"
-cp "$work/build-windows/orvinta-$version-win64.zip" \
-  "$work/build-windows/orvinta-$version-win64-setup.exe" "$out/"
+interruptibly "$source_dir/scripts/build-windows.sh" "$source_dir/build-windows"
+cp "$source_dir/build-windows/orvinta-$version-win64.zip" \
+  "$source_dir/build-windows/orvinta-$version-win64-setup.exe" "$out/"
 
 cd "$out"
 sha256sum "orvinta-$version.tar.gz" orvinta_"$version"_*.deb "orvinta-$version-win64.zip" \
