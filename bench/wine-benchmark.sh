@@ -8,13 +8,8 @@ set -euo pipefail
 bench=$(dirname "$0")
 probe=$3
 
-work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-cleanup() {
-  /usr/lib/wine/wineserver64 -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$bench/../scripts/lib/wine-prefix.sh"
+use_wine_prefix /usr/lib/wine/wineserver64
 
 # A prefix is made once; a server killed before it has written the registry
 # leaves it broken, so it is waited for.
@@ -28,11 +23,11 @@ server=$!
 declare -A programs=([orvinta]=$(realpath "$1") [floor]=$(realpath "$2")
   [picture_floor]=$(realpath "$4"))
 for name in "${!programs[@]}"; do
-  printf '#!/bin/sh\nexec /usr/lib/wine/wine64 "%s"\n' "${programs[$name]}" >"$work/$name"
-  chmod +x "$work/$name"
-  "$probe" "$work/$name" >/dev/null
+  printf '#!/bin/sh\nexec /usr/lib/wine/wine64 "%s"\n' "${programs[$name]}" >"$wine_folder/$name"
+  chmod +x "$wine_folder/$name"
+  "$probe" "$wine_folder/$name" >/dev/null
 done
 
 /usr/lib/wine/wine64 --version
-SERVER_PID=$server PEERS="" "$bench/run-benchmark.sh" "$work/orvinta" "$work/floor" "$probe" \
-  "$work/picture_floor"
+SERVER_PID=$server PEERS="" "$bench/run-benchmark.sh" "$wine_folder/orvinta" "$wine_folder/floor" "$probe" \
+  "$wine_folder/picture_floor"

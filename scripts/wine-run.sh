@@ -13,13 +13,8 @@ if [[ $# -eq 0 ]]; then
   echo "usage: wine-run.sh PROGRAM.exe [ARG...]" >&2
   exit 2
 fi
-prefix=$(mktemp -d)
-cleanup() {
-  WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k 2>/dev/null || true
-  rm -rf "$prefix"
-}
-trap cleanup EXIT
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+. "$(dirname "$0")/lib/wine-prefix.sh"
+use_wine_prefix /usr/lib/wine/wineserver64
 # Debian's wine wrapper needs the 32-bit Wine; the 64-bit loader runs alone.
 if [[ -n ${ORVINTA_WINE_DPI:-} ]]; then
   /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \

@@ -15,13 +15,8 @@ if [[ -n ${4:-} ]]; then
   export LC_ALL=$4
   unset LANGUAGE
 fi
-prefix=$(mktemp -d)
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  rm -rf "$prefix"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../scripts/lib/wine-prefix.sh"
+use_wine_prefix wineserver
 wine --version
 # A prefix must be complete before anything else runs in it: a server ended
 # early leaves a registry without the client's classes.

@@ -25,15 +25,11 @@ if [[ -n ${5:-} ]]; then
     exit 2
   }
 fi
-prefix=$(mktemp -d)
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
-cleanup() {
-  "$wineserver" -k 2>/dev/null || true
-  rm -rf "$prefix"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../scripts/lib/wine-prefix.sh"
+use_wine_prefix "$wineserver"
+prefix=$WINEPREFIX
 
 failures=0
 fail() {
