@@ -254,6 +254,9 @@ int wmain(int argc, wchar_t** argv)
     std::wprintf(L"%ls: 19 elements named as %ls says, display %ls, %d LiveRegionChanged events\n",
                  gFailures == 0 ? L"PASS" : L"FAILED", argv[1], shown.c_str(),
                  liveRegions.count.load());
+    // Written out now: left to the exit, the line was now and then lost
+    // under Wine 10, the status passing and the log empty.
+    std::fflush(stdout);
     automation->RemoveAllEventHandlers();
     return gFailures == 0 ? 0 : 1;
 }
