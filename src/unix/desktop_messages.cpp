@@ -50,9 +50,9 @@ void DispatchDesktopMessages()
     // the window's events before this); the heap is handed back once a
     // large burst is over, rarely enough to cost a flood nothing.
     const auto handled = static_cast<std::size_t>(events->DispatchQueued());
-    const std::size_t released = ReleaseSpareEntries();
-    if (std::max(handled, released) >= kBurstPass) {
-        gBurstEvents += std::max(handled, released);
+    const std::size_t passEvents = std::max(handled, ReleaseSpareEntries());
+    if (passEvents >= kBurstPass) {
+        gBurstEvents += passEvents;
         return;
     }
     if (std::exchange(gBurstEvents, 0) < kLargeBurst) {
