@@ -98,10 +98,7 @@ void StrayManagerMessages::Send(int count)
 
 void StrayManagerMessages::SendWhileGrabbed(int count)
 {
-    XGrabServer(myDisplay);
-    Send(count);
-    XUngrabServer(myDisplay);
-    XSync(myDisplay, False);
+    WhileHoldingTheServer([&] { Send(count); });
 }
 
 void StrayManagerMessages::SendToWindow(unsigned long window, int count)
@@ -119,8 +116,13 @@ void StrayManagerMessages::SendToWindow(unsigned long window, int count)
 
 void StrayManagerMessages::SendToWindowWhileGrabbed(unsigned long window, int count)
 {
+    WhileHoldingTheServer([&] { SendToWindow(window, count); });
+}
+
+void StrayManagerMessages::WhileHoldingTheServer(const std::function<void()>& send)
+{
     XGrabServer(myDisplay);
-    SendToWindow(window, count);
+    send();
     XUngrabServer(myDisplay);
     XSync(myDisplay, False);
 }

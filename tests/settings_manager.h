@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 struct _XDisplay;
@@ -24,6 +25,10 @@ public:
     void Sync();
 
 private:
+    // Runs the sends with the server held, then lets go and waits until the
+    // server has taken everything.
+    void WhileHoldingTheServer(const std::function<void()>& send);
+
     _XDisplay* myDisplay;
     unsigned long myWindow;
 };
@@ -52,6 +57,10 @@ public:
     void SendToWindowWhileGrabbed(unsigned long window, int count);
 
 private:
+    // Runs the sends with the server held, then lets go and waits until the
+    // server has taken everything.
+    void WhileHoldingTheServer(const std::function<void()>& send);
+
     _XDisplay* myDisplay;
     unsigned long myWindow;
 };
