@@ -29,5 +29,5 @@ for name in "${!programs[@]}"; do
 done
 
 /usr/lib/wine/wine64 --version
-SERVER_PID=$server PEERS="" "$bench/run-benchmark.sh" "$wine_folder/orvinta" "$wine_folder/floor" "$probe" \
-  "$wine_folder/picture_floor"
+SERVER_PID=$server PEERS="" "$bench/run-benchmark.sh" "$wine_folder/orvinta" \
+  "$wine_folder/floor" "$probe" "$wine_folder/picture_floor"

@@ -60,12 +60,13 @@ source_dir=$work/orvinta-$version
 mkdir -p "$out"
 gzip -9n <"$work/source.tar" >"$out/orvinta-$version.tar.gz"
 
-release_compiler_cache "$source_dir/build-linux" "$source_dir"
-cmake -S "$source_dir" -B "$source_dir/build-linux" -DCMAKE_BUILD_TYPE=Release \
+linux_build=$source_dir/build-linux
+release_compiler_cache "$linux_build" "$source_dir"
+cmake -S "$source_dir" -B "$linux_build" -DCMAKE_BUILD_TYPE=Release \
   -DORVINTA_BUILD_TESTS=OFF -DORVINTA_MAINTAINER="$ORVINTA_MAINTAINER" "${compiler_cache[@]}"
-interruptibly cmake --build "$source_dir/build-linux" -j "$jobs"
-(cd "$source_dir/build-linux" && cpack -G DEB)
-cp "$source_dir"/build-linux/orvinta_"$version"_*.deb "$out/"
+interruptibly cmake --build "$linux_build" -j "$jobs"
+(cd "$linux_build" && cpack -G DEB)
+cp "$linux_build"/orvinta_"$version"_*.deb "$out/"
 
 # The other architectures' packages, each from the same commit in a clean
 # chroot of the release it is for.
@@ -89,9 +90,10 @@ for architecture in $cross_architectures; do
   remove_root "$root"
 done
 
-interruptibly "$source_dir/scripts/build-windows.sh" "$source_dir/build-windows"
-cp "$source_dir/build-windows/orvinta-$version-win64.zip" \
-  "$source_dir/build-windows/orvinta-$version-win64-setup.exe" "$out/"
+windows_build=$source_dir/build-windows
+interruptibly "$source_dir/scripts/build-windows.sh" "$windows_build"
+cp "$windows_build/orvinta-$version-win64.zip" "$windows_build/orvinta-$version-win64-setup.exe" \
+  "$out/"
 
 cd "$out"
 sha256sum "orvinta-$version.tar.gz" orvinta_"$version"_*.deb "orvinta-$version-win64.zip" \
